@@ -1,0 +1,42 @@
+#include "engine/core/component.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+
+namespace wh {
+
+Component::~Component() = default;
+
+Transform& Component::GetTransform() const { return object_->GetTransform(); }
+Engine& Component::GetEngine() const { return object_->GetEngine(); }
+const std::string& Component::Name() const { return object_->Name(); }
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  GetEngine().ComponentEnabledChanged(*this);
+}
+
+bool Component::IsActiveAndEnabled() const { return enabled_ && created_ && object_->ActiveInHierarchy(); }
+
+void Component::RefreshRunning() { running_ = started_ && IsActiveAndEnabled(); }
+
+void Component::StartRoutine(std::string_view name, Routine routine) {
+  GetEngine().GetScheduler().Start(*this, name, std::move(routine));
+}
+void Component::StopRoutine(std::string_view name) { GetEngine().GetScheduler().Stop(*this, name); }
+void Component::StopAllRoutines() { GetEngine().GetScheduler().StopAll(*this); }
+bool Component::IsRoutineRunning(std::string_view name) const {
+  return GetEngine().GetScheduler().IsRunning(*this, name);
+}
+
+void Component::CallLater(std::string_view name, float seconds, std::function<void()> call) {
+  GetEngine().GetScheduler().CallLater(*this, name, seconds, std::move(call));
+}
+void Component::CancelCall(std::string_view name) { GetEngine().GetScheduler().CancelCall(*this, name); }
+void Component::CancelAllCalls() { GetEngine().GetScheduler().CancelAllCalls(*this); }
+bool Component::IsCallPending(std::string_view name) const {
+  return GetEngine().GetScheduler().IsCallPending(*this, name);
+}
+
+}  // namespace wh

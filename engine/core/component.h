@@ -1,0 +1,90 @@
+// The base of everything attached to a scene object: life-cycle calls in the engine's frame order,
+// the `enabled` flag, and the component's own timed routines and delayed calls.
+#pragma once
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace wh {
+
+class Object;
+class Transform;
+class TypeInfo;
+class Engine;
+class Collider;   // defined by the physics module
+struct Collision;  // defined by the physics module
+
+class Component : public Identity {
+ public:
+  ~Component() override;
+
+  Object& GetObject() const { return *object_; }
+  Transform& GetTransform() const;
+  Engine& GetEngine() const;
+  const TypeInfo& Type() const { return *type_; }
+  const std::string& Name() const;  // the object's name
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  // Enabled, its object active in the hierarchy, and created.
+  bool IsActiveAndEnabled() const;
+
+  // Life-cycle calls, in the order of a frame (see docs/engine.md). Every one is optional.
+  // "Created" is the first time the object is active in the hierarchy (at load, copy or activation).
+  virtual void OnCreate() {}
+  virtual void OnActivate() {}    // becomes active: enabled and its object active in the hierarchy
+  virtual void OnStart() {}       // once, before the first OnFrame
+  virtual void OnPhysicsStep() {}
+  virtual void OnFrame() {}
+  virtual void OnAfterFrame() {}
+  virtual void OnDeactivate() {}  // disabled, or its object deactivated or destroyed
+  virtual void OnDestroy() {}     // only for components that were created
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnAppPause(bool) {}
+  virtual void OnAppQuit() {}
+
+  // Starts `routine` under `name` and runs it at once up to its first wait.
+  void StartRoutine(std::string_view name, Routine routine);
+  // Stops every running routine of this component with that name (also from inside one of them).
+  void StopRoutine(std::string_view name);
+  void StopAllRoutines();
+  bool IsRoutineRunning(std::string_view name) const;
+
+  // Calls `call` after `seconds` of game time under `name`, unless cancelled or the component is destroyed.
+  void CallLater(std::string_view name, float seconds, std::function<void()> call);
+  void CancelCall(std::string_view name);
+  void CancelAllCalls();
+  bool IsCallPending(std::string_view name) const;
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class Object;
+  friend class Engine;
+  friend class Registry;
+  friend class Scheduler;
+  friend class SceneLoader;
+  friend class TypeInfo;
+
+  void RefreshRunning();
+
+  Object* object_ = nullptr;
+  const TypeInfo* type_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool was_active_ = false;  // OnActivate has been called without a matching OnDeactivate
+  bool running_ = false;     // gets OnFrame-type calls: active, enabled, created and started
+  uint32_t routine_count_ = 0;  // routines this component owns in the scheduler (a cheap "any?" test)
+  int32_t call_slots_[3] = {-1, -1, -1};  // its places in the engine's physics/frame/after-frame lists
+};
+
+}  // namespace wh

@@ -1,0 +1,320 @@
+#include "engine/core/scene_loader.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+namespace wh {
+namespace {
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+std::string Location(const std::string& file, const std::string& object, const std::string& component = {},
+                     const std::string& field = {}) {
+  std::string out = file + ": object " + Quote(object);
+  if (!component.empty()) out += ", component " + Quote(component);
+  if (!field.empty()) out += ", field " + Quote(field);
+  return out;
+}
+
+const std::vector<std::string> kObjectKeys = {"name",  "tag",        "layer",    "active",   "position",
+                                              "rotation", "scale", "components", "children", "prefab",
+                                              "overrides"};
+
+// Collects references instead of resolving them, and remembers that there were some.
+class Collector : public RefResolver {
+ public:
+  void Resolve(const std::string&, std::function<void(Object&)>) override { found = true; }
+  bool found = false;
+};
+
+}  // namespace
+
+Json SceneLoader::ParseJson(const std::string& path, const std::string& text) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    size_t offset = std::min<size_t>(e.byte, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i + 1 < offset; ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        column = 1;
+      } else {
+        ++column;
+      }
+    }
+    std::string what = e.what();
+    size_t cut = what.find("]: ");  // drop nlohmann's own "[json.exception...] parse error at ..." prefix
+    if (cut != std::string::npos) what = what.substr(cut + 3);
+    throw LoadError(path + ": JSON syntax error at line " + std::to_string(line) + ", column " +
+                    std::to_string(column) + ": " + what);
+  }
+}
+
+Json SceneLoader::ReadJsonFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw LoadError(path + ": cannot be read (missing or not accessible)");
+  std::stringstream text;
+  text << in.rdbuf();
+  return ParseJson(path, text.str());
+}
+
+std::vector<std::unique_ptr<Object>> SceneLoader::LoadFile(const std::string& path) {
+  Json doc = ReadJsonFile(path);
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    throw LoadError(path + ": expected an object with a list \"objects\"");
+  }
+  Scope& scope = scopes_.emplace_back(Scope{path, {}});
+  std::vector<std::unique_ptr<Object>> roots;
+  for (const Json& spec : doc["objects"]) {
+    roots.push_back(BuildObject(spec, scope, ""));
+    scope.roots.push_back(roots.back().get());
+  }
+  ResolveDeferred(scope);
+  return roots;
+}
+
+std::unique_ptr<Object> SceneLoader::LoadPrefab(const std::string& name) {
+  std::string path = engine_.PrefabPath(name);
+  if (std::find(prefab_stack_.begin(), prefab_stack_.end(), name) != prefab_stack_.end()) {
+    throw LoadError(path + ": the prefab contains itself");
+  }
+  Json doc = ReadJsonFile(path);
+  if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object()) {
+    throw LoadError(path + ": expected an object with an object \"object\"");
+  }
+  prefab_stack_.push_back(name);
+  Scope& scope = scopes_.emplace_back(Scope{path, {}});
+  std::unique_ptr<Object> root = BuildObject(doc["object"], scope, "");
+  scope.roots.push_back(root.get());
+  // References inside a prefab point inside it: settle them before the user's overrides apply.
+  ResolveDeferred(scope);
+  prefab_stack_.pop_back();
+  return root;
+}
+
+std::unique_ptr<Object> SceneLoader::BuildObject(const Json& spec, Scope& scope, const std::string& parent_path) {
+  std::string fallback = parent_path.empty() ? "(root)" : parent_path + "/(unnamed)";
+  if (!spec.is_object()) throw LoadError(Location(scope.file, fallback) + ": expected an object, found " + JsonTypeName(spec));
+  std::string name = spec.value("name", std::string());
+  if (spec.contains("name") && !spec["name"].is_string()) {
+    throw LoadError(Location(scope.file, fallback, "", "name") + ": expected a text");
+  }
+  std::string path = parent_path.empty() ? name : parent_path + "/" + name;
+  for (const auto& [key, value] : spec.items()) {
+    if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
+      throw LoadError(Location(scope.file, path, "", key) + ": unknown object field");
+    }
+  }
+  if (spec.contains("prefab")) return BuildPrefabInstance(spec, scope, path);
+  if (name.empty()) throw LoadError(Location(scope.file, fallback, "", "name") + ": every object needs a name");
+
+  auto object = std::make_unique<Object>(engine_, name);
+  ApplyObjectFields(*object, spec, Location(scope.file, path), false);
+  if (spec.contains("components")) AddComponents(*object, spec["components"], scope, path);
+  if (spec.contains("children")) {
+    if (!spec["children"].is_array()) throw LoadError(Location(scope.file, path, "", "children") + ": expected a list");
+    for (const Json& child : spec["children"]) object->AdoptDetached(BuildObject(child, scope, path));
+  }
+  if (spec.contains("overrides")) {
+    throw LoadError(Location(scope.file, path, "", "overrides") + ": only a prefab use can have overrides");
+  }
+  return object;
+}
+
+std::unique_ptr<Object> SceneLoader::BuildPrefabInstance(const Json& spec, Scope& scope, const std::string& path) {
+  if (!spec["prefab"].is_string()) throw LoadError(Location(scope.file, path, "", "prefab") + ": expected a prefab name");
+  std::unique_ptr<Object> object;
+  try {
+    object = LoadPrefab(spec["prefab"].get<std::string>());
+  } catch (const LoadError& e) {
+    throw LoadError(Location(scope.file, path, "", "prefab") + ": " + e.what());
+  }
+  if (spec.contains("name")) object->SetName(spec["name"].get<std::string>());
+  std::string object_path = path.empty() ? object->Name() : path;
+  ApplyObjectFields(*object, spec, Location(scope.file, object_path), false);
+  if (spec.contains("components")) AddComponents(*object, spec["components"], scope, object_path);
+  if (spec.contains("children")) {
+    if (!spec["children"].is_array()) {
+      throw LoadError(Location(scope.file, object_path, "", "children") + ": expected a list");
+    }
+    for (const Json& child : spec["children"]) object->AdoptDetached(BuildObject(child, scope, object_path));
+  }
+  if (spec.contains("overrides")) ApplyOverrides(*object, spec["overrides"], scope, object_path);
+  return object;
+}
+
+void SceneLoader::ApplyObjectFields(Object& object, const Json& spec, const std::string& where, bool for_override) {
+  struct NoRefs : RefResolver {
+    void Resolve(const std::string&, std::function<void(Object&)>) override {}
+  } none;
+  auto fail = [&](const std::string& key, const std::string& what) {
+    throw LoadError(where + ", field " + Quote(key) + ": " + what);
+  };
+  for (const auto& [key, value] : spec.items()) {
+    try {
+      if (key == "name" && for_override) {
+        std::string name;
+        FieldTraits<std::string>::FromJson(value, name, none);
+        object.SetName(name);
+      } else if (key == "tag") {
+        std::string tag;
+        FieldTraits<std::string>::FromJson(value, tag, none);
+        object.SetTag(tag);
+      } else if (key == "layer") {
+        int layer = -1;
+        if (value.is_string()) {
+          layer = Layers::FromName(value.get<std::string>());
+          if (layer < 0) fail(key, "no layer is named " + Quote(value.get<std::string>()));
+        } else {
+          FieldTraits<int>::FromJson(value, layer, none);
+          if (layer < 0 || layer >= Layers::kCount) fail(key, "a layer is 0 to 31");
+        }
+        object.SetLayer(layer);
+      } else if (key == "active") {
+        bool active = true;
+        FieldTraits<bool>::FromJson(value, active, none);
+        object.active_self_ = active;
+      } else if (key == "position") {
+        glm::vec3 v;
+        FieldTraits<glm::vec3>::FromJson(value, v, none);
+        object.GetTransform().SetLocalPosition(v);
+      } else if (key == "rotation") {
+        glm::vec3 v;
+        FieldTraits<glm::vec3>::FromJson(value, v, none);
+        object.GetTransform().SetLocalEulerAngles(v);
+      } else if (key == "scale") {
+        glm::vec3 v;
+        FieldTraits<glm::vec3>::FromJson(value, v, none);
+        object.GetTransform().SetLocalScale(v);
+      }
+    } catch (const FieldError& e) {
+      fail(key, e.what());
+    }
+  }
+}
+
+void SceneLoader::AddComponents(Object& object, const Json& list, Scope& scope, const std::string& path) {
+  if (!list.is_array()) throw LoadError(Location(scope.file, path, "", "components") + ": expected a list");
+  for (const Json& spec : list) {
+    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+      throw LoadError(Location(scope.file, path, "", "components") + ": each component needs a \"type\"");
+    }
+    std::string type = spec["type"].get<std::string>();
+    const TypeInfo* info = Registry::Find(type);
+    if (!info) throw LoadError(Location(scope.file, path, type) + ": unknown component type");
+    std::unique_ptr<Component> made = info->Create();
+    Component& component = *made;
+    object.AttachDetached(std::move(made));
+    for (const auto& [key, value] : spec.items()) {
+      if (key == "type") continue;
+      SetField(component, key, value, scope, path);
+    }
+  }
+}
+
+void SceneLoader::SetField(Component& component, const std::string& key, const Json& value, Scope& scope,
+                           const std::string& path) {
+  std::string where = Location(scope.file, path, component.Type().Name(), key);
+  if (key == "enabled") {
+    if (!value.is_boolean()) throw LoadError(where + ": expected true or false, found " + JsonTypeName(value));
+    component.enabled_ = value.get<bool>();
+    return;
+  }
+  const MemberField<Component>* field = component.Type().FindField(key);
+  if (!field || field->runtime) throw LoadError(where + ": unknown field");
+  Collector collector;
+  try {
+    field->from_json(component, value, collector);
+  } catch (const FieldError& e) {
+    throw LoadError(where + ": " + e.what());
+  }
+  if (collector.found) deferred_.push_back({&scope, &component, field, value, where});
+}
+
+void SceneLoader::ApplyOverrides(Object& root, const Json& overrides, Scope& scope, const std::string& path) {
+  std::string base = Location(scope.file, path, "", "overrides");
+  if (!overrides.is_array()) throw LoadError(base + ": expected a list");
+  for (size_t i = 0; i < overrides.size(); ++i) {
+    const Json& o = overrides[i];
+    std::string at = base + "[" + std::to_string(i) + "]";
+    if (!o.is_object() || !o.contains("field") || !o["field"].is_string() || !o.contains("value")) {
+      throw LoadError(at + ": each override needs \"field\" and \"value\"");
+    }
+    std::string target_path = o.value("path", std::string());
+    Object* target = target_path.empty() ? &root : root.Find(target_path);
+    if (!target) throw LoadError(at + ": the prefab has no object " + Quote(target_path));
+    std::string object_path = target_path.empty() ? path : path + "/" + target_path;
+    std::string field = o["field"].get<std::string>();
+    if (!o.contains("component")) {
+      if (field == "components" || field == "children" || field == "prefab" || field == "overrides" ||
+          std::find(kObjectKeys.begin(), kObjectKeys.end(), field) == kObjectKeys.end()) {
+        throw LoadError(Location(scope.file, object_path, "", field) + ": not an object field that can be overridden");
+      }
+      Json single = Json::object();
+      single[field] = o["value"];
+      ApplyObjectFields(*target, single, Location(scope.file, object_path), true);
+      continue;
+    }
+    std::string type = o["component"].is_string() ? o["component"].get<std::string>() : "";
+    Component* component = nullptr;
+    for (auto& c : target->Components()) {
+      if (c->Type().Name() == type) {
+        component = c.get();
+        break;
+      }
+    }
+    if (!component) throw LoadError(Location(scope.file, object_path, type) + ": no such component to override");
+    SetField(*component, field, o["value"], scope, object_path);
+  }
+}
+
+Object* SceneLoader::Lookup(const Scope& scope, const std::string& path) const {
+  size_t slash = path.find('/');
+  std::string root_name = path.substr(0, slash);
+  for (Object* root : scope.roots) {
+    if (root->Name() != root_name) continue;
+    if (slash == std::string::npos) return root;
+    if (Object* found = root->Find(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+void SceneLoader::ResolveDeferred(Scope& scope) {
+  class Immediate : public RefResolver {
+   public:
+    Immediate(const SceneLoader& loader, const Scope& scope) : loader_(loader), scope_(scope) {}
+    void Resolve(const std::string& path, std::function<void(Object&)> assign) override {
+      Object* target = loader_.Lookup(scope_, path);
+      if (!target) throw FieldError("no object at " + Quote(path) + " in this file");
+      assign(*target);
+    }
+
+   private:
+    const SceneLoader& loader_;
+    const Scope& scope_;
+  };
+  Immediate resolver(*this, scope);
+  std::vector<Deferred> mine;
+  std::vector<Deferred> others;
+  for (Deferred& d : deferred_) (d.scope == &scope ? mine : others).push_back(std::move(d));
+  deferred_ = std::move(others);
+  for (Deferred& d : mine) {
+    Component* component = d.component.Get();
+    if (!component) continue;
+    auto* field = static_cast<const MemberField<Component>*>(d.field);
+    try {
+      field->from_json(*component, d.value, resolver);
+    } catch (const FieldError& e) {
+      throw LoadError(d.where + ": " + e.what());
+    }
+  }
+}
+
+}  // namespace wh

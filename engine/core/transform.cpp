@@ -1,0 +1,148 @@
+#include "engine/core/transform.h"
+
+#include "engine/core/object.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cmath>
+
+namespace wh {
+namespace {
+
+// Wraps an angle into 0..360, as Euler readings are reported.
+float Wrap360(float degrees) {
+  float wrapped = std::fmod(degrees, 360.0f);
+  if (wrapped < 0) wrapped += 360.0f;
+  if (wrapped >= 359.9995f) wrapped = 0;
+  return wrapped;
+}
+
+}  // namespace
+
+Transform* Transform::Parent() const {
+  Object* parent = owner_.Parent();
+  return parent ? &parent->GetTransform() : nullptr;
+}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+  local_position_ = p;
+  ++version_;
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+  local_rotation_ = glm::normalize(q);
+  ++version_;
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+  local_scale_ = s;
+  ++version_;
+}
+
+glm::mat4 Transform::LocalToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+                    glm::scale(glm::mat4(1.0f), local_scale_);
+  const Transform* parent = Parent();
+  return parent ? parent->LocalToWorld() * local : local;
+}
+
+glm::vec3 Transform::Position() const {
+  const Transform* parent = Parent();
+  return parent ? parent->TransformPoint(local_position_) : local_position_;
+}
+
+glm::quat Transform::Rotation() const {
+  const Transform* parent = Parent();
+  return parent ? parent->Rotation() * local_rotation_ : local_rotation_;
+}
+
+glm::vec3 Transform::LossyScale() const {
+  const Transform* parent = Parent();
+  return parent ? parent->LossyScale() * local_scale_ : local_scale_;
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+  const Transform* parent = Parent();
+  SetLocalPosition(parent ? parent->InverseTransformPoint(p) : p);
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+  const Transform* parent = Parent();
+  SetLocalRotation(parent ? glm::inverse(parent->Rotation()) * q : q);
+}
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  SetPosition(p);
+  SetRotation(q);
+}
+
+void Transform::Translate(const glm::vec3& delta, Space space) {
+  SetPosition(Position() + (space == Space::Self ? Rotation() * delta : delta));
+}
+
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+  glm::quat turn = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+  if (space == Space::Self) {
+    SetLocalRotation(local_rotation_ * turn);
+  } else {
+    SetRotation(turn * Rotation());
+  }
+}
+
+void Transform::Rotate(const glm::vec3& euler_degrees, Space space) {
+  glm::quat turn = FromEuler(euler_degrees);
+  if (space == Space::Self) {
+    SetLocalRotation(local_rotation_ * turn);
+  } else {
+    SetRotation(turn * Rotation());
+  }
+}
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
+  glm::vec3 forward = target - Position();
+  if (glm::dot(forward, forward) < 1e-12f) return;
+  forward = glm::normalize(forward);
+  glm::vec3 right = glm::cross(up, forward);
+  if (glm::dot(right, right) < 1e-12f) right = glm::cross(glm::vec3(0, 0, 1), forward);
+  right = glm::normalize(right);
+  glm::vec3 true_up = glm::cross(forward, right);
+  SetRotation(glm::quat_cast(glm::mat3(right, true_up, forward)));
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+}
+
+int Transform::SiblingIndex() const { return owner_.SiblingIndex(); }
+
+void Transform::SetSiblingIndex(int index) { owner_.SetSiblingIndex(index); }
+
+glm::quat Transform::FromEuler(const glm::vec3& degrees) {
+  glm::vec3 r = glm::radians(degrees);
+  return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 Transform::ToEuler(const glm::quat& q) {
+  // Inverse of yaw * pitch * roll: read the rotation matrix R = Ry * Rx * Rz.
+  glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+  // glm is column-major: m[col][row].
+  float sin_pitch = -m[2][1];
+  sin_pitch = glm::clamp(sin_pitch, -1.0f, 1.0f);
+  float pitch = std::asin(sin_pitch);
+  float yaw, roll;
+  if (std::abs(sin_pitch) < 0.99999f) {
+    yaw = std::atan2(m[2][0], m[2][2]);
+    roll = std::atan2(m[0][1], m[1][1]);
+  } else {  // gimbal lock: fold roll into yaw
+    yaw = std::atan2(-m[0][2], m[0][0]);
+    roll = 0;
+  }
+  return {Wrap360(glm::degrees(pitch)), Wrap360(glm::degrees(yaw)), Wrap360(glm::degrees(roll))};
+}
+
+}  // namespace wh

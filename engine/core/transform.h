@@ -1,0 +1,78 @@
+// Position, rotation and scale of a scene object relative to its parent. +y is up; an unrotated object
+// faces +z with its right at +x; Euler angles are degrees composed as yaw(y) * pitch(x) * roll(z).
+#pragma once
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <cstdint>
+
+namespace wh {
+
+class Object;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(Object& owner) : owner_(owner) {}
+
+  Object& GetObject() const { return owner_; }
+  Transform* Parent() const;
+
+  const glm::vec3& LocalPosition() const { return local_position_; }
+  const glm::quat& LocalRotation() const { return local_rotation_; }
+  const glm::vec3& LocalScale() const { return local_scale_; }
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& q);
+  void SetLocalScale(const glm::vec3& s);
+  glm::vec3 LocalEulerAngles() const { return ToEuler(local_rotation_); }
+  void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
+
+  glm::vec3 Position() const;
+  glm::quat Rotation() const;
+  glm::vec3 LossyScale() const;
+  void SetPosition(const glm::vec3& p);
+  void SetRotation(const glm::quat& q);
+  glm::vec3 EulerAngles() const { return ToEuler(Rotation()); }
+  void SetEulerAngles(const glm::vec3& degrees) { SetRotation(FromEuler(degrees)); }
+  void SetPositionAndRotation(const glm::vec3& p, const glm::quat& q);
+
+  glm::vec3 Forward() const { return Rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 Right() const { return Rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 Up() const { return Rotation() * glm::vec3(0, 1, 0); }
+
+  // Moves by `delta`, read in the object's own axes (Space::Self) or in world axes.
+  void Translate(const glm::vec3& delta, Space space = Space::Self);
+  // Turns by `degrees` about `axis`, read in own or world axes.
+  void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
+  // Turns by Euler angles (degrees), read in own or world axes.
+  void Rotate(const glm::vec3& euler_degrees, Space space = Space::Self);
+  // Turns so that forward points at `target`, keeping `up` as close to up as possible.
+  void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
+
+  glm::mat4 LocalToWorld() const;
+  glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+
+  // Bumped on every change of this transform's local values; systems that mirror transforms (physics,
+  // rendering caches) compare it to notice writes by game code.
+  uint64_t Version() const { return version_; }
+
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+
+  static glm::quat FromEuler(const glm::vec3& degrees);
+  static glm::vec3 ToEuler(const glm::quat& q);
+
+ private:
+  Object& owner_;
+  glm::vec3 local_position_{0.0f};
+  glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 local_scale_{1.0f};
+  uint64_t version_ = 0;
+};
+
+}  // namespace wh

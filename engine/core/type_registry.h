@@ -1,0 +1,194 @@
+// Component types by name: each type describes its designer-set fields and its callable operations
+// once, in `static void Describe(TypeBuilder<T>&)`; scene loading, template copies and the
+// automation console all read that one description.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/fields.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <typeindex>
+#include <vector>
+
+namespace wh {
+
+// Life-cycle calls worth skipping for types that do not have them (called per component per frame).
+enum CallbackMask : unsigned {
+  kHasPhysicsStep = 1u << 0,
+  kHasFrame = 1u << 1,
+  kHasAfterFrame = 1u << 2,
+};
+
+// An operation of a component type that data and tools can call by name.
+struct MethodInfo {
+  std::string name;
+  size_t arity = 0;
+  bool bindable = false;    // scene controls may be bound to it; the automation console may call it
+  bool receivable = false;  // host messages and animation events may call it
+  std::function<Json(Component&, const Json& args)> invoke;  // args: a list
+};
+
+class TypeInfo {
+ public:
+  const std::string& Name() const { return name_; }
+  const std::vector<MemberField<Component>>& Fields() const { return fields_; }
+  const MemberField<Component>* FindField(std::string_view name) const;
+  const MethodInfo* FindMethod(std::string_view name) const;
+  const std::vector<MethodInfo>& Methods() const { return methods_; }
+  unsigned Callbacks() const { return callbacks_; }
+  std::unique_ptr<Component> Create() const;
+  // The fields' values of `component` as one JSON object (runtime fields included when asked).
+  Json FieldsToJson(const Component& component, bool include_runtime = false) const;
+
+ private:
+  template <typename T>
+  friend class TypeBuilder;
+  friend class Registry;
+  std::string name_;
+  std::type_index type_{typeid(void)};
+  std::function<std::unique_ptr<Component>()> factory_;
+  std::vector<MemberField<Component>> fields_;
+  std::vector<MethodInfo> methods_;
+  unsigned callbacks_ = 0;
+};
+
+template <typename T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  // A designer-set field: loaded from scene data, copied with templates, read and written by tools.
+  template <typename M, typename C>
+  TypeBuilder& Field(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields_.push_back(MakeMemberField<Component, T>(std::move(name), static_cast<M T::*>(member), false));
+    return *this;
+  }
+  // A value the game computes (live stats, counters): visible to tools, never loaded or copied.
+  template <typename M, typename C>
+  TypeBuilder& Runtime(std::string name, M C::*member) {
+    static_assert(std::is_base_of_v<C, T>);
+    info_.fields_.push_back(MakeMemberField<Component, T>(std::move(name), static_cast<M T::*>(member), true));
+    return *this;
+  }
+  // The fields and operations a base type describes.
+  template <typename Base>
+  TypeBuilder& Inherit() {
+    static_assert(std::is_base_of_v<Base, T>);
+    TypeInfo base_info;
+    TypeBuilder<Base> base(base_info);
+    Base::Describe(base);
+    for (auto& f : base_info.fields_) info_.fields_.push_back(std::move(f));
+    for (auto& m : base_info.methods_) info_.methods_.push_back(std::move(m));
+    return *this;
+  }
+  // An operation scene controls (and the automation console) may call.
+  template <typename R, typename C, typename... A>
+  TypeBuilder& Bind(std::string name, R (C::*method)(A...)) {
+    return AddMethod(std::move(name), method, true, false);
+  }
+  // An operation host messages and animation events may call.
+  template <typename R, typename C, typename... A>
+  TypeBuilder& Receive(std::string name, R (C::*method)(A...)) {
+    return AddMethod(std::move(name), method, false, true);
+  }
+  // Both.
+  template <typename R, typename C, typename... A>
+  TypeBuilder& BindAndReceive(std::string name, R (C::*method)(A...)) {
+    return AddMethod(std::move(name), method, true, true);
+  }
+
+ private:
+  template <typename R, typename C, typename... A>
+  TypeBuilder& AddMethod(std::string name, R (C::*method)(A...), bool bindable, bool receivable) {
+    static_assert(std::is_base_of_v<C, T>);
+    for (MethodInfo& existing : info_.methods_) {
+      if (existing.name == name) {
+        existing.bindable |= bindable;
+        existing.receivable |= receivable;
+        return *this;
+      }
+    }
+    MethodInfo m;
+    m.name = std::move(name);
+    m.arity = sizeof...(A);
+    m.bindable = bindable;
+    m.receivable = receivable;
+    m.invoke = [method](Component& c, const Json& args) -> Json {
+      return Invoke(static_cast<T&>(c), method, args, std::index_sequence_for<A...>{});
+    };
+    info_.methods_.push_back(std::move(m));
+    return *this;
+  }
+
+  template <typename R, typename C, typename... A, size_t... I>
+  static Json Invoke(T& target, R (C::*method)(A...), const Json& args, std::index_sequence<I...>) {
+    if (!args.is_array() || args.size() != sizeof...(A)) {
+      throw FieldError("expected " + std::to_string(sizeof...(A)) + " argument(s)");
+    }
+    std::tuple<std::decay_t<A>...> values;
+    struct NoRefs : RefResolver {
+      void Resolve(const std::string&, std::function<void(Object&)>) override {
+        throw FieldError("object arguments are not supported");
+      }
+    } no_refs;
+    (FieldTraits<std::decay_t<A>>::FromJson(args[I], std::get<I>(values), no_refs), ...);
+    if constexpr (std::is_void_v<R>) {
+      (target.*method)(std::get<I>(values)...);
+      return nullptr;
+    } else {
+      return FieldTraits<std::decay_t<R>>::ToJson((target.*method)(std::get<I>(values)...));
+    }
+  }
+
+  TypeInfo& info_;
+};
+
+template <typename T>
+concept DescribedComponent = requires(TypeBuilder<T>& b) { T::Describe(b); };
+
+// Process-wide table of component types. Registration is explicit (one list per module), never by
+// static initialisers.
+class Registry {
+ public:
+  template <typename T>
+  static const TypeInfo& Register(std::string name) {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto info = std::make_unique<TypeInfo>();
+    info->name_ = std::move(name);
+    info->type_ = std::type_index(typeid(T));
+    info->factory_ = [] { return std::unique_ptr<Component>(new T()); };
+    if constexpr (DescribedComponent<T>) {
+      TypeBuilder<T> builder(*info);
+      T::Describe(builder);
+    }
+    if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) info->callbacks_ |= kHasPhysicsStep;
+    if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) info->callbacks_ |= kHasFrame;
+    if (!std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>) info->callbacks_ |= kHasAfterFrame;
+    return Add(std::move(info));
+  }
+
+  static const TypeInfo* Find(std::string_view name);
+  static const TypeInfo* Find(std::type_index type);
+  template <typename T>
+  static const TypeInfo& Of() {
+    const TypeInfo* info = Find(std::type_index(typeid(T)));
+    if (!info) throw std::logic_error(std::string("component type not registered: ") + typeid(T).name());
+    return *info;
+  }
+  template <typename T>
+  static std::unique_ptr<T> Create() {
+    return std::unique_ptr<T>(static_cast<T*>(Of<T>().Create().release()));
+  }
+  static std::vector<const TypeInfo*> All();
+
+ private:
+  static const TypeInfo& Add(std::unique_ptr<TypeInfo> info);
+};
+
+}  // namespace wh
