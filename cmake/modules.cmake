@@ -22,3 +22,28 @@ wh_tests(test_automation DIRS tests/engine/automation DEPS wh_automation)
 
 wh_bench(core DEPS wh_core)
 wh_bench(physics DEPS wh_physics)
+
+# The sound generator: data/sound/recipes.json -> data/sound/*.wav. test_audio runs it to check that the
+# committed clips are exactly what the recipes make.
+file(GLOB soundgen_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/soundgen/*.cpp)
+add_executable(soundgen ${soundgen_sources})
+target_include_directories(soundgen PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(soundgen PRIVATE nlohmann_json::nlohmann_json)
+if(TARGET test_audio)
+  add_dependencies(test_audio soundgen)
+  target_compile_definitions(test_audio PRIVATE WH_SOUNDGEN="$<TARGET_FILE:soundgen>")
+endif()
+
+# Renderer: headless unit tests, pixel tests that need a display (run under xvfb-run), and the benchmark.
+file(GLOB wh_render_unit_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/engine/render/*.cpp)
+add_executable(test_render ${wh_render_unit_sources})
+target_link_libraries(test_render PRIVATE wh_render GTest::gtest GTest::gmock GTest::gtest_main)
+target_compile_definitions(test_render PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" WH_BINARY_DIR="${CMAKE_BINARY_DIR}")
+gtest_discover_tests(test_render DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS unit)
+file(GLOB wh_render_gl_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/engine/render/gl/*.cpp)
+add_executable(test_render_gl ${wh_render_gl_sources})
+target_link_libraries(test_render_gl PRIVATE wh_render GTest::gtest GTest::gtest_main)
+target_compile_definitions(test_render_gl PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" WH_BINARY_DIR="${CMAKE_BINARY_DIR}")
+add_test(NAME render_gl COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:test_render_gl>)
+set_tests_properties(render_gl PROPERTIES LABELS render WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+wh_bench(render DEPS wh_render)

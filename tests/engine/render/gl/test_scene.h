@@ -1,0 +1,48 @@
+// The scene the pixel tests photograph: terrain, a red box, a row of every model, a Chinese text panel and
+// a half-filled bar, with day or night lighting.
+#pragma once
+
+#include "engine/render/model.h"
+#include "engine/render/renderer.h"
+
+#include <string>
+#include <vector>
+
+namespace wh::test {
+
+inline constexpr glm::ivec2 kShotSize{1280, 720};
+
+struct Placed {
+  std::string model;
+  glm::mat4 world;
+};
+
+struct TestScene {
+  HeightField ground;
+  MeshId ground_mesh = -1;
+  ModelLibrary models;
+  Camera camera;
+  std::vector<Placed> row;  // every model side by side, facing +x
+  glm::vec3 red_box_centre{0.0f};
+  glm::vec3 red_box_size{1.4f};
+  // Screen rectangles (pixels, y down) of the UI parts the tests look at.
+  ScreenRect text_panel, text_line1, text_line2;
+  ScreenRect bar;
+  float bar_fill = 0.5f;
+};
+
+// Builds the scene and registers its terrain mesh with `renderer`.
+TestScene MakeTestScene(Renderer& renderer);
+
+struct DrawOptions {
+  bool night = false;
+  bool models = true;
+  bool ui = true;
+};
+
+FrameStats DrawTestScene(Renderer& renderer, const TestScene& scene, const DrawOptions& options);
+
+// Where a world point lands on the screen, pixels with y down.
+glm::vec2 ToScreen(const Camera& camera, glm::vec3 point, glm::ivec2 size);
+
+}  // namespace wh::test
