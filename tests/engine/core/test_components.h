@@ -1,0 +1,106 @@
+// Component types used by the core tests: each records what happens to it in a shared journal.
+#pragma once
+
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
+
+#include <string>
+#include <vector>
+
+namespace wh::testing {
+
+inline std::vector<std::string>& Journal() {
+  static std::vector<std::string> journal;
+  return journal;
+}
+
+// Records every life-cycle call as "<object>.<call>".
+class Recorder : public Component {
+ public:
+  std::string label;
+  Ref<Object> target;
+  Ref<Recorder> peer;
+  std::vector<Ref<Object>> targets;
+  int frames = 0;
+
+  static void Describe(TypeBuilder<Recorder>& t) {
+    t.Field("label", &Recorder::label)
+        .Field("target", &Recorder::target)
+        .Field("peer", &Recorder::peer)
+        .Field("targets", &Recorder::targets)
+        .Runtime("frames", &Recorder::frames)
+        .Bind("Poke", &Recorder::Poke)
+        .Receive("Hear", &Recorder::Hear);
+  }
+  void Poke() { Note("Poke"); }
+  int Add(int a, int b) { return a + b; }
+  void Hear(std::string arg) { Note("Hear " + arg); }
+
+  void OnCreate() override { Note("OnCreate"); }
+  void OnActivate() override { Note("OnActivate"); }
+  void OnStart() override { Note("OnStart"); }
+  void OnFrame() override {
+    ++frames;
+    if (log_frames) Note("OnFrame");
+  }
+  void OnAfterFrame() override {
+    if (log_frames) Note("OnAfterFrame");
+  }
+  void OnPhysicsStep() override {
+    if (log_frames) Note("OnPhysicsStep");
+  }
+  void OnDeactivate() override { Note("OnDeactivate"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+  void Note(const std::string& what) { Journal().push_back(GetObject().Name() + "." + what); }
+  bool log_frames = false;
+};
+
+// Runs routines on request and counts their steps.
+class Runner : public Component {
+ public:
+  int steps = 0;
+  int unscaled_steps = 0;
+
+  Routine Every(float seconds) {
+    while (true) {
+      co_await WaitSeconds{seconds};
+      ++steps;
+    }
+  }
+  Routine EveryUnscaled(float seconds) {
+    while (true) {
+      co_await WaitUnscaledSeconds{seconds};
+      ++unscaled_steps;
+    }
+  }
+  Routine EachFrame() {
+    while (true) {
+      co_await NextFrame{};
+      ++steps;
+    }
+  }
+  Routine StopsItself() {
+    ++steps;
+    StopRoutine("self");
+    co_await NextFrame{};
+    ++steps;  // never reached
+  }
+  Routine Child(int* out) {
+    co_await NextFrame{};
+    *out += 10;
+  }
+  Routine Parent(int* out) {
+    co_await Child(out);
+    *out += 1;
+    co_await Child(out);
+    *out += 1;
+  }
+};
+
+inline void RegisterTestTypes() {
+  Registry::Register<Recorder>("Recorder");
+  Registry::Register<Runner>("Runner");
+}
+
+}  // namespace wh::testing
