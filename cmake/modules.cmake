@@ -47,3 +47,7 @@ target_compile_definitions(test_render_gl PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_
 add_test(NAME render_gl COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:test_render_gl>)
 set_tests_properties(render_gl PROPERTIES LABELS render WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 wh_bench(render DEPS wh_render)
+if(TARGET bench_core)
+  # The benchmark replaces the global allocator to count allocations; g++ cannot see that the pair matches.
+  target_compile_options(bench_core PRIVATE -Wno-mismatched-new-delete)
+endif()
