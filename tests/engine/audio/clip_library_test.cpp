@@ -1,6 +1,7 @@
 #include "engine/audio/clip_library.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "tests/engine/audio/log_capture.h"
 #include "tests/engine/audio/wav_bytes.h"
@@ -15,8 +16,9 @@ using test::WriteFile;
 class ClipLibraryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::path(::testing::TempDir()) /
-              ("wh_clips_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // The process number keeps parallel runs of the suite (two build trees) apart.
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    folder_ = fs::path(::testing::TempDir()) / ("wh_clips_" + test + "_" + std::to_string(getpid()));
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }

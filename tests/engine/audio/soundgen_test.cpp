@@ -1,5 +1,6 @@
 // Runs the sound generator and checks its output against the committed clips.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -27,16 +28,19 @@ std::string ReadText(const fs::path& path) {
 class SoundgenTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    out_ = fs::path(::testing::TempDir()) /
-           ("wh_soundgen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(out_);
+    // The process number keeps parallel runs of the suite (two build trees) apart.
+    root_ = fs::path(::testing::TempDir()) /
+            ("wh_soundgen_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+             "_" + std::to_string(getpid()));
+    out_ = root_ / "out";
+    fs::remove_all(root_);
     fs::create_directories(out_);
   }
-  void TearDown() override { fs::remove_all(out_); }
+  void TearDown() override { fs::remove_all(root_); }
 
   // Runs soundgen on `recipes` into out_; returns its exit status, its error output in `errors`.
   int Run(const fs::path& recipes, std::string& errors) {
-    fs::path error_file = out_ / "errors.txt";
+    fs::path error_file = root_ / "errors.txt";
     std::string command = std::string("'") + WH_SOUNDGEN + "' '" + recipes.string() + "' '" + out_.string() +
                           "' > /dev/null 2> '" + error_file.string() + "'";
     int status = std::system(command.c_str());
@@ -47,6 +51,7 @@ class SoundgenTest : public ::testing::Test {
 
   nlohmann::json Recipes() const { return nlohmann::json::parse(ReadText(kSoundFolder / "recipes.json")); }
 
+  fs::path root_;
   fs::path out_;
 };
 
@@ -123,7 +128,7 @@ TEST_F(SoundgenTest, BadRecipeIsRefusedWithItsReasonAndNothingIsWritten) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fs::path recipes = fs::path(::testing::TempDir()) / "wh_soundgen_bad_recipes.json";
+    fs::path recipes = root_ / "bad_recipes.json";
     std::ofstream(recipes) << c.recipes;
     std::string errors;
     EXPECT_NE(Run(recipes, errors), 0);
