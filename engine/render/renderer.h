@@ -7,7 +7,7 @@
 #pragma once
 
 #include "engine/render/font.h"
-#include "engine/render/height_field.h"
+#include "engine/core/height_field.h"
 #include "engine/render/model.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/pose.h"

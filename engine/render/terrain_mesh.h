@@ -1,7 +1,7 @@
 // Builds the drawable terrain from a height field, coloured by height and slope.
 #pragma once
 
-#include "engine/render/height_field.h"
+#include "engine/core/height_field.h"
 #include "engine/render/mesh.h"
 
 namespace wh {

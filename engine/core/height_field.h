@@ -2,6 +2,8 @@
 // collider, so what is drawn is exactly what creatures stand on.
 #pragma once
 
+#include "engine/core/fields.h"
+
 #include <glm/glm.hpp>
 
 #include <vector>
@@ -22,6 +24,15 @@ struct HeightField {
            heights.size() == static_cast<size_t>(columns) * static_cast<size_t>(rows);
   }
   float At(int column, int row) const { return heights[static_cast<size_t>(row * columns + column)]; }
+
+  // Scene data describes a terrain with these fields.
+  static void Describe(StructFields<HeightField>& f) {
+    f.Field("columns", &HeightField::columns)
+        .Field("rows", &HeightField::rows)
+        .Field("size", &HeightField::size)
+        .Field("origin", &HeightField::origin)
+        .Field("heights", &HeightField::heights);
+  }
 };
 
 // World height under (x, z), interpolated the way the mesh triangulates each cell; clamped to the edge

@@ -1,4 +1,4 @@
-#include "engine/render/height_field.h"
+#include "engine/core/height_field.h"
 
 #include <algorithm>
 #include <cmath>
