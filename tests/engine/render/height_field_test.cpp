@@ -1,4 +1,4 @@
-#include "engine/render/height_field.h"
+#include "engine/core/height_field.h"
 #include "engine/render/terrain_mesh.h"
 
 #include <gtest/gtest.h>

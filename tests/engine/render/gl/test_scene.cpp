@@ -45,7 +45,7 @@ TestScene MakeTestScene(Renderer& renderer) {
   }
   scene.red_box_centre = {-6.0f, 0.7f, -9.0f};
 
-  scene.camera.position = {0.0f, 4.5f, -19.0f};
+  scene.camera.position = {0.0f, 5.0f, -21.0f};
   scene.camera.rotation = glm::angleAxis(glm::radians(8.0f), glm::vec3(1, 0, 0));
   scene.camera.far_plane = 600.0f;
 
