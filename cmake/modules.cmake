@@ -53,3 +53,6 @@ if(TARGET bench_core)
   # The benchmark replaces the global allocator to count allocations; g++ cannot see that the pair matches.
   target_compile_options(bench_core PRIVATE -Wno-mismatched-new-delete)
 endif()
+if(TARGET bench_render)
+  target_compile_definitions(bench_render PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
