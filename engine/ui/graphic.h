@@ -1,0 +1,25 @@
+// What UI images and texts share: a colour, and whether the element catches presses (a raycast target
+// on top blocks whatever lies under it, unless it belongs to a control, which then gets the press).
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+#include <glm/glm.hpp>
+
+namespace wh {
+
+class Graphic : public Component {
+ public:
+  glm::vec4 color{1.0f};  // RGBA 0..1, multiplied into the sprite or glyphs
+  bool raycast_target = true;
+
+  static void Describe(TypeBuilder<Graphic>& t) {
+    t.Field("color", &Graphic::color).Field("raycast_target", &Graphic::raycast_target);
+  }
+
+ protected:
+  Graphic() = default;
+};
+
+}  // namespace wh

@@ -1,0 +1,14 @@
+#include "engine/ui/text_widget.h"
+
+namespace wh {
+
+void TextWidget::Describe(TypeBuilder<TextWidget>& t) {
+  t.Inherit<Graphic>()
+      .Field("text", &TextWidget::text)
+      .Field("font_size", &TextWidget::font_size)
+      .Field("alignment", &TextWidget::alignment)
+      .Field("wrap", &TextWidget::wrap)
+      .Field("line_spacing", &TextWidget::line_spacing);
+}
+
+}  // namespace wh
