@@ -2,6 +2,7 @@
 // emitter, drift, grow and fade, and are drawn as camera-facing soft sprites.
 #pragma once
 
+#include "engine/core/fields.h"
 #include "engine/render/sprite_atlas.h"
 
 #include <glm/glm.hpp>
@@ -24,8 +25,22 @@ struct ParticleSettings {
   int max_particles = 128;
   SpriteId sprite = -1;           // -1: the renderer's soft blob
   int sorting_order = 0;
-  int layer = 0;
   uint32_t seed = 1;
+
+  static void Describe(StructFields<ParticleSettings>& f) {
+    f.Field("rate", &ParticleSettings::rate)
+        .Field("lifetime", &ParticleSettings::lifetime)
+        .Field("box", &ParticleSettings::box)
+        .Field("velocity", &ParticleSettings::velocity)
+        .Field("velocity_spread", &ParticleSettings::velocity_spread)
+        .Field("start_size", &ParticleSettings::start_size)
+        .Field("end_size", &ParticleSettings::end_size)
+        .Field("color", &ParticleSettings::color)
+        .Field("fade_seconds", &ParticleSettings::fade_seconds)
+        .Field("max_particles", &ParticleSettings::max_particles)
+        .Field("sorting_order", &ParticleSettings::sorting_order)
+        .Field("seed", &ParticleSettings::seed);
+  }
 };
 
 struct Particle {
@@ -39,13 +54,14 @@ class ParticleSystem {
  public:
   explicit ParticleSystem(ParticleSettings settings = {});
 
-  // Starts emitting (a stopped system keeps its live particles until they die).
+  // Starts emitting (particles still out from before keep living).
   void Play();
   // Stops emitting; particles already out live out their lifetime and fade on their own.
   void Stop();
-  bool IsEmitting() const { return emitting_; }
-  // True while emitting or while any particle is still alive.
-  bool IsPlaying() const { return emitting_ || !particles_.empty(); }
+  // Emitting: between Play and Stop.
+  bool IsPlaying() const { return emitting_; }
+  // Not emitting and every particle gone.
+  bool IsStopped() const { return !emitting_ && particles_.empty(); }
 
   // Advances by `dt` seconds with the emitter at `emitter` (world position).
   void Update(float dt, glm::vec3 emitter);

@@ -1,6 +1,8 @@
 // How the world is lit and what surrounds it: the values day and night lighting writes each level.
 #pragma once
 
+#include "engine/core/fields.h"
+
 #include <glm/glm.hpp>
 
 namespace wh {
@@ -16,6 +18,15 @@ struct Sky {
 
   static Sky Day();
   static Sky Night();
+  // Skies are designer data (the day and night skies a level chooses between).
+  static void Describe(StructFields<Sky>& f) {
+    f.Field("zenith", &Sky::zenith)
+        .Field("horizon", &Sky::horizon)
+        .Field("ground", &Sky::ground)
+        .Field("disc_color", &Sky::disc_color)
+        .Field("disc_size", &Sky::disc_size)
+        .Field("stars", &Sky::stars);
+  }
 };
 
 struct RenderSettings {

@@ -186,14 +186,14 @@ void Renderer::SubmitWorldText(const WorldText& t) {
                           static_cast<uint32_t>(world_scratch_.size()) - first});
 }
 
-void Renderer::SubmitParticles(const ParticleSystem& particles) {
+void Renderer::SubmitParticles(const ParticleSystem& particles, int layer) {
   const ParticleSettings& settings = particles.Settings();
   SpriteId id = settings.sprite >= 0 ? settings.sprite : sprites_.Find("soft");
   const Sprite& sprite = sprites_.Get(id);
   glm::vec3 right = frame_.camera.Right(), up = frame_.camera.Up();
   for (const Particle& p : particles.Particles()) {
     float half = particles.SizeOf(p) * 0.5f;
-    if (!Visible(p.position, half * 1.5f, settings.layer)) continue;
+    if (!Visible(p.position, half * 1.5f, layer)) continue;
     glm::vec3 corners[4] = {p.position + (up - right) * half, p.position + (up + right) * half,
                             p.position + (right - up) * half, p.position - (up + right) * half};
     uint32_t first = static_cast<uint32_t>(world_scratch_.size());

@@ -95,7 +95,7 @@ class Renderer {
   void SubmitMesh(MeshId mesh, const glm::mat4& world, glm::vec4 color = glm::vec4(1.0f), int layer = 0);
   void SubmitWorldSprite(const WorldSprite& sprite);
   void SubmitWorldText(const WorldText& text);
-  void SubmitParticles(const ParticleSystem& particles);
+  void SubmitParticles(const ParticleSystem& particles, int layer = 0);
   // Screen drawing, in pixels with y down; later submissions are drawn over earlier ones.
   void SubmitUiImage(const UiImage& image);
   void SubmitUiText(const UiText& text);

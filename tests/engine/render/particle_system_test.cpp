@@ -20,6 +20,7 @@ TEST(ParticleSystem, EmitsAtItsRateInsideItsBoxOnlyWhilePlaying) {
   clouds.Update(1.0f, {0, 0, 0});
   EXPECT_TRUE(clouds.Particles().empty());
   EXPECT_FALSE(clouds.IsPlaying());
+  EXPECT_TRUE(clouds.IsStopped());
   clouds.Play();
   glm::vec3 emitter(100, 70, 0);
   for (int i = 0; i < 10; ++i) clouds.Update(0.1f, emitter);
@@ -31,19 +32,19 @@ TEST(ParticleSystem, EmitsAtItsRateInsideItsBoxOnlyWhilePlaying) {
   }
 }
 
-TEST(ParticleSystem, StopLetsLiveParticlesFadeOutThenStopsPlaying) {
+TEST(ParticleSystem, StopLetsLiveParticlesFadeOutBeforeItCountsAsStopped) {
   ParticleSystem clouds(Settings());
   clouds.Play();
   for (int i = 0; i < 10; ++i) clouds.Update(0.1f, {});
   clouds.Stop();
-  EXPECT_FALSE(clouds.IsEmitting());
-  EXPECT_TRUE(clouds.IsPlaying());  // particles still out
+  EXPECT_FALSE(clouds.IsPlaying());
+  EXPECT_FALSE(clouds.IsStopped());  // particles still out
   size_t before = clouds.Particles().size();
   clouds.Update(0.1f, {});
   EXPECT_LE(clouds.Particles().size(), before);  // no new ones
   for (int i = 0; i < 30; ++i) clouds.Update(0.1f, {});
   EXPECT_TRUE(clouds.Particles().empty());
-  EXPECT_FALSE(clouds.IsPlaying());
+  EXPECT_TRUE(clouds.IsStopped());
 }
 
 TEST(ParticleSystem, FadesInAndOutAndGrows) {

@@ -1,0 +1,40 @@
+// Draws a data-described model (data/models/<model>.json) at its object, posed by the animation state
+// that the animator reports each frame.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/pose.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace wh {
+
+class ModelRenderer : public Component {
+ public:
+  std::string model;         // a model name: the file name in data/models without ".json"
+  glm::vec4 color{1.0f};     // multiplies every part's colour; white leaves the model as described
+  bool blob_shadow = true;
+
+  static void Describe(TypeBuilder<ModelRenderer>& t);
+  ~ModelRenderer() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
+  void OnFrame() override;
+
+  // The animator's current state and its "Speed" parameter. A new state name restarts the state's clock;
+  // the same name keeps it running (the clock counts game time, so a pause freezes the pose).
+  void SetAnimationState(const std::string& state, float speed = 1.0f);
+  const std::string& AnimationState() const { return state_; }
+  PoseInput Pose() const;
+
+ private:
+  std::string state_ = "Idle";
+  PoseKind kind_ = PoseKind::Idle;
+  float state_time_ = 0.0f;
+  float speed_ = 1.0f;
+};
+
+}  // namespace wh

@@ -1,0 +1,24 @@
+// Draws the level's ground from its height field (the same data the physics collider is built from).
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/height_field.h"
+#include "engine/core/type_registry.h"
+#include "engine/render/render_frame.h"
+
+namespace wh {
+
+class TerrainRenderer : public Component {
+ public:
+  HeightField height_field;  // heights in the object's local space; the object's position moves it
+
+  static void Describe(TypeBuilder<TerrainRenderer>& t);
+  ~TerrainRenderer() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
+
+  // The mesh built from `height_field` the first time it is drawn (-1 before).
+  MeshId mesh = -1;
+};
+
+}  // namespace wh

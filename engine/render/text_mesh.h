@@ -1,0 +1,27 @@
+// A line of text in the world (floating damage and reward texts), centred on its object and reading along
+// its local +x axis, seen correctly from the side its forward axis points away from.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+#include <glm/glm.hpp>
+
+#include <string>
+
+namespace wh {
+
+class TextMesh : public Component {
+ public:
+  std::string text;
+  glm::vec4 color{1.0f};
+  float character_size = 0.5f;  // world units per em, before the object's scale
+  int sorting_order = 0;
+
+  static void Describe(TypeBuilder<TextMesh>& t);
+  ~TextMesh() override;
+  void OnActivate() override;
+  void OnDeactivate() override;
+};
+
+}  // namespace wh
