@@ -1,0 +1,67 @@
+// The level's pool of reusable scene objects by text key (floating texts under "Popup", creatures under
+// their spawn keys). Each direct child of the pool's object is a key; its first child is the template that
+// new copies are made from, its further children are objects placed in advance. Giving an object back only
+// hides it; a key whose objects are all out grows by one copy of its template.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace wh {
+
+class MonoPull : public Component {
+ public:
+  struct PullNode {
+    Ref<Object> obj;
+    bool active = false;  // handed out
+  };
+
+  // The pool of the current level, set by Init.
+  static inline Ref<MonoPull> Instance;
+
+  std::string key;  // for the designer command InstatuateHere
+  Ref<Object> Here;
+
+  static void Describe(TypeBuilder<MonoPull>& t) {
+    t.Field("key", &MonoPull::key)
+        .Field("Here", &MonoPull::Here)
+        .Bind("InstatuateHere", &MonoPull::InstatuateHere)
+        .Bind("InitForEditor", &MonoPull::InitForEditor);
+  }
+
+  // Builds the pool from the hierarchy and logs its content. The main level controller calls it once.
+  void Init();
+  // A free object of `key`, activated; a copy of the template when none is free. Null for an unknown key.
+  Object* Pop(const std::string& key);
+  // Frees `obj`'s entry under `key` and hides it; it stays where it is in the hierarchy.
+  void Return(Object& obj, const std::string& key);
+  // The same, under the first key whose list holds `obj`.
+  void Return(Object& obj);
+  // Adds one copy of the template of `key`, not yet handed out. Null for an unknown key.
+  PullNode* Extend(const std::string& key);
+  // The template of `key`, or null.
+  Object* Get(const std::string& key) const;
+  void PrintHash() const;
+
+  // Designer commands.
+  void InitForEditor();
+  void InstatuateHere();
+
+  // The entries of `key` in the order they were added (for tools and tests); null for an unknown key.
+  const std::vector<PullNode>* Entries(const std::string& key) const;
+
+ private:
+  std::vector<PullNode>* Find(const std::string& key);
+
+  // Keys in the order of the hierarchy: returns and the log walk them in that order.
+  std::vector<std::pair<std::string, std::vector<PullNode>>> hash;
+  std::map<std::string, Ref<Object>, std::less<>> aux;
+};
+
+}  // namespace wh
