@@ -56,3 +56,27 @@ endif()
 if(TARGET bench_render)
   target_compile_definitions(bench_render PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
+# The renderer draws the UI module's widgets (engine/render/ui_layer.cpp).
+target_link_libraries(wh_render PUBLIC wh_ui)
+
+# The game executable, build/wildhorn. Engine modules are linked as they appear, so that the app can
+# register and attach them without another edit here.
+file(GLOB wildhorn_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
+add_executable(wildhorn ${wildhorn_sources})
+target_link_libraries(wildhorn PRIVATE wh_core wh_prefs wh_automation)
+foreach(module wh_physics wh_animation wh_audio wh_ui wh_render)
+  if(TARGET ${module})
+    target_link_libraries(wildhorn PRIVATE ${module})
+  endif()
+endforeach()
+set_target_properties(wildhorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# Whole-program tests: they start build/wildhorn with pipes and talk to it as a player or a tool would.
+file(GLOB wh_e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
+if(wh_e2e_sources)
+  add_executable(test_e2e ${wh_e2e_sources})
+  target_link_libraries(test_e2e PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+  target_compile_definitions(test_e2e PRIVATE WH_GAME_BINARY="$<TARGET_FILE:wildhorn>" WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(test_e2e wildhorn)
+  gtest_discover_tests(test_e2e DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS e2e)
+endif()

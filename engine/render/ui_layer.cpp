@@ -1,0 +1,61 @@
+#include "engine/render/ui_layer.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/image_widget.h"
+#include "engine/ui/text_widget.h"
+
+namespace wh {
+namespace {
+
+FillMethod ToFill(ImageFillMethod method) {
+  switch (method) {
+    case ImageFillMethod::None: return FillMethod::None;
+    case ImageFillMethod::Horizontal: return FillMethod::Horizontal;
+    case ImageFillMethod::Vertical: return FillMethod::Vertical;
+    case ImageFillMethod::Radial: return FillMethod::Radial360;
+  }
+  return FillMethod::None;
+}
+
+TextAlign ToAlign(int place) {
+  return place == 0 ? TextAlign::Start : place == 1 ? TextAlign::Centre : TextAlign::End;
+}
+
+}  // namespace
+
+SpriteId UiLayer::Resolve(Renderer& renderer, const std::string& name) {
+  if (name.empty()) return SpriteAtlas::kWhite;
+  if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+  SpriteId id = renderer.Sprites().Find(name);
+  if (id < 0) id = renderer.Sprites().LoadFile(data_dir_ + "/" + name);
+  if (id < 0) {
+    Log::Error("UI sprite \"{}\" is neither a generated sprite nor a PNG under {}; drawn as plain colour", name,
+               data_dir_);
+    id = SpriteAtlas::kWhite;
+  }
+  sprites_.emplace(name, id);
+  return id;
+}
+
+void UiLayer::DrawScreen(Renderer& renderer, glm::ivec2 screen_size) {
+  ui_.SetScreenSize(glm::vec2(screen_size));
+  for (const UiDrawItem& item : ui_.DrawList()) {
+    ScreenRect rect{item.rect.position, item.rect.size, item.pivot, item.rotation_degrees};
+    if (item.image) {
+      const ImageWidget& image = *item.image;
+      Fill fill{ToFill(image.fill_method), item.fill_amount, image.fill_origin, image.fill_clockwise};
+      renderer.SubmitUiImage({rect, Resolve(renderer, image.sprite), item.color, fill});
+    } else if (item.text) {
+      const TextWidget& text = *item.text;
+      TextStyle style;
+      style.size_px = static_cast<float>(text.font_size) * item.scale;
+      style.horizontal = ToAlign(HorizontalPlace(text.alignment));
+      style.vertical = ToAlign(VerticalPlace(text.alignment));
+      style.wrap = text.wrap;
+      style.line_spacing = text.line_spacing;
+      renderer.SubmitUiText({rect, text.text, style, item.color});
+    }
+  }
+}
+
+}  // namespace wh

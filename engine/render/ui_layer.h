@@ -1,0 +1,25 @@
+// Draws the UI module's visible images and texts (UiSystem::DrawList) over the 3D scene.
+#pragma once
+
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
+
+#include <string>
+#include <unordered_map>
+
+namespace wh {
+
+class UiLayer : public ScreenLayer {
+ public:
+  // Sprites that are not generated ones are PNG paths under `data_dir`.
+  UiLayer(UiSystem& ui, std::string data_dir) : ui_(ui), data_dir_(std::move(data_dir)) {}
+  void DrawScreen(Renderer& renderer, glm::ivec2 screen_size) override;
+
+ private:
+  SpriteId Resolve(Renderer& renderer, const std::string& name);
+  UiSystem& ui_;
+  std::string data_dir_;
+  std::unordered_map<std::string, SpriteId> sprites_;  // by name; unknown names draw plain colour
+};
+
+}  // namespace wh
