@@ -1,0 +1,33 @@
+#include "game/core/run_on_state.h"
+
+namespace wh {
+
+void RunOnState::OnCreate() {
+  if (Run == RunType::OnCreate) RunMethod();
+}
+
+void RunOnState::OnActivate() {
+  if (Run == RunType::OnActivate) RunMethod();
+}
+
+void RunOnState::OnStart() {
+  if (Run == RunType::OnFirstFrame) RunMethod();
+  if (Run == RunType::Periodically) StartRoutine("cr_RunPeriodically", cr_RunPeriodically());
+}
+
+void RunOnState::OnFrame() {
+  if (Run == RunType::OnFrame) RunMethod();
+}
+
+void RunOnState::OnPhysicsStep() {
+  if (Run == RunType::OnPhysicsStep) RunMethod();
+}
+
+Routine RunOnState::cr_RunPeriodically() {
+  while (true) {
+    RunMethod();
+    co_await WaitSeconds{RunFrequency};
+  }
+}
+
+}  // namespace wh
