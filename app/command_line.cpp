@@ -1,0 +1,147 @@
+#include "app/command_line.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <set>
+
+namespace wh {
+namespace {
+
+// Whole numbers in [min, max]: a sign, digits and nothing else (no "1e3", no "0x10", no "12abc").
+int64_t ParseWhole(const std::string& option, const std::string& text, int64_t min, int64_t max) {
+  int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    throw CommandLineError(fmt::format("{} expects a whole number from {} to {}, got \"{}\"", option, min, max, text));
+  }
+  return value;
+}
+
+double ParseNumber(const std::string& option, const std::string& text, double min, double max) {
+  double value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < min ||
+      value > max) {
+    throw CommandLineError(fmt::format("{} expects a number from {} to {}, got \"{}\"", option, min, max, text));
+  }
+  return value;
+}
+
+// Scene names become file names under <data>/scenes/, so they stay plain.
+std::string ParseSceneName(const std::string& option, const std::string& text) {
+  bool plain = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  });
+  if (!plain) {
+    throw CommandLineError(
+        fmt::format("{} expects a scene name (letters, digits, _ and -), got \"{}\"", option, text));
+  }
+  return text;
+}
+
+std::string ParsePath(const std::string& option, const std::string& text) {
+  if (text.empty()) throw CommandLineError(fmt::format("{} expects a path, got an empty one", option));
+  return text;
+}
+
+using Apply = void (*)(CommandLine&, const std::string& option, const std::string& value);
+
+struct Option {
+  const char* name;
+  bool takes_value;
+  Apply apply;
+};
+
+const Option kOptions[] = {
+    {"--headless", false, [](CommandLine& c, const std::string&, const std::string&) { c.headless = true; }},
+    {"--automation", false, [](CommandLine& c, const std::string&, const std::string&) { c.automation = true; }},
+    {"--help", false, [](CommandLine& c, const std::string&, const std::string&) { c.help = true; }},
+    {"--scene", true, [](CommandLine& c, const std::string& o, const std::string& v) { c.scene = ParseSceneName(o, v); }},
+    {"--level", true,
+     [](CommandLine& c, const std::string& o, const std::string& v) {
+       c.level = static_cast<int>(ParseWhole(o, v, 0, 30));
+     }},
+    {"--seed", true,
+     [](CommandLine& c, const std::string& o, const std::string& v) {
+       c.seed = static_cast<uint32_t>(ParseWhole(o, v, 0, UINT32_MAX));
+     }},
+    {"--prefs", true, [](CommandLine& c, const std::string& o, const std::string& v) { c.prefs_path = ParsePath(o, v); }},
+    {"--data", true, [](CommandLine& c, const std::string& o, const std::string& v) { c.data_dir = ParsePath(o, v); }},
+    // The engine counts a longer frame as 1/3 s, so a larger --dt would not be what the run used.
+    {"--dt", true,
+     [](CommandLine& c, const std::string& o, const std::string& v) {
+       c.dt = static_cast<float>(ParseNumber(o, v, 0.0001, 0.3333));
+     }},
+    {"--frames", true,
+     [](CommandLine& c, const std::string& o, const std::string& v) { c.frames = ParseWhole(o, v, 0, 100'000'000); }},
+    {"--seconds", true,
+     [](CommandLine& c, const std::string& o, const std::string& v) { c.seconds = ParseNumber(o, v, 0, 1'000'000); }},
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine out;
+  std::set<std::string> seen;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i];
+    std::optional<std::string> value;
+    if (size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name = name.substr(0, eq);
+    }
+    const Option* option = nullptr;
+    for (const Option& o : kOptions) {
+      if (name == o.name) option = &o;
+    }
+    if (!option) {
+      throw CommandLineError(name.starts_with("-") ? fmt::format("unknown option \"{}\"", name)
+                                                   : fmt::format("unexpected argument \"{}\"", name));
+    }
+    if (!seen.insert(name).second) throw CommandLineError(fmt::format("{} is given twice", name));
+    if (!option->takes_value) {
+      if (value) throw CommandLineError(fmt::format("{} takes no value", name));
+      option->apply(out, name, "");
+      continue;
+    }
+    if (!value) {
+      // A following option means the value was left out ("--scene --headless"); negative numbers start
+      // with a single dash and reach the number check instead.
+      if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+        throw CommandLineError(fmt::format("{} needs a value", name));
+      }
+      value = args[++i];
+    }
+    option->apply(out, name, *value);
+  }
+  if (out.frames && out.seconds) throw CommandLineError("--frames and --seconds cannot be used together");
+  if (out.automation && (out.frames || out.seconds)) {
+    throw CommandLineError("--automation advances time with its own step command: leave out --frames and --seconds");
+  }
+  return out;
+}
+
+std::string Usage() {
+  return R"(usage: wildhorn [options]
+
+  --headless        no window, no audio device, no GPU; frames of fixed length (--dt)
+  --scene NAME      the scene to start in (data/scenes/NAME.json); default: menu, or sandbox without one
+  --level N         the mission level the game scene starts with: 1 to 30, or 0 for free play
+  --seed N          seed of the engine's random generator (0 to 4294967295); default: 1 when headless
+  --prefs FILE      the preference store (saves); default: $XDG_DATA_HOME/wildhorn/prefs.sqlite
+  --data DIR        the data folder; default: ./data, else the one beside the build folder
+  --dt SECONDS      length of a headless frame, 0.0001 to 0.3333; default: 1/60
+  --frames N        run N frames, then end
+  --seconds S       run S seconds of game time, then end (not with --frames)
+  --automation      read JSON commands on stdin, one reply line each on stdout (docs/automation.md)
+  --help            print this text
+
+Without --frames or --seconds a headless run goes on in real time until interrupted (Ctrl-C).
+Exit status: 0 after a normal end, 1 when the scene cannot be loaded, 2 for a bad command line.
+)";
+}
+
+}  // namespace wh

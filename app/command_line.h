@@ -1,0 +1,38 @@
+// The game's command line. Parsing is strict: an unknown option, a missing or malformed value or an
+// impossible combination fails at once with one clear message instead of starting a run that quietly
+// does something else.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace wh {
+
+struct CommandLine {
+  bool headless = false;
+  bool automation = false;
+  bool help = false;
+  std::optional<std::string> scene;       // unset: "menu" when the data has it, else "sandbox"
+  std::optional<int> level;               // mission level 1..30, 0 for free play
+  std::optional<uint32_t> seed;           // unset: 1 for headless runs (reproducible), else from the clock
+  std::optional<std::string> prefs_path;  // unset: Preferences::DefaultPath()
+  std::optional<std::string> data_dir;    // unset: ./data, else the data folder beside the build folder
+  float dt = 1.0f / 60;                   // seconds per frame in headless runs
+  std::optional<int64_t> frames;          // run this many frames, then end
+  std::optional<double> seconds;          // run this much game time, then end
+};
+
+class CommandLineError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// `args` are the arguments after the program name. Throws CommandLineError.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// The --help text.
+std::string Usage();
+
+}  // namespace wh

@@ -1,0 +1,46 @@
+#include "app/headless_loop.h"
+
+#include "engine/core/engine.h"
+
+#include <csignal>
+#include <chrono>
+#include <thread>
+
+namespace wh {
+namespace {
+
+volatile std::sig_atomic_t stop_signalled = 0;
+
+void OnStopSignal(int) { stop_signalled = 1; }
+
+}  // namespace
+
+void InstallStopSignals() {
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking read of the automation console's input returns, and the console ends.
+  action.sa_flags = 0;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool StopSignalled() { return stop_signalled != 0; }
+
+uint64_t RunHeadless(Engine& engine, float dt, std::optional<int64_t> frames) {
+  using Clock = std::chrono::steady_clock;
+  const auto frame_time = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
+  auto next = Clock::now();
+  uint64_t ran = 0;
+  while (!StopSignalled() && !engine.QuitRequested() && (!frames || ran < static_cast<uint64_t>(*frames))) {
+    engine.RunFrame(dt);
+    ++ran;
+    if (!frames) {
+      next += frame_time;
+      std::this_thread::sleep_until(next);
+    }
+  }
+  return ran;
+}
+
+}  // namespace wh

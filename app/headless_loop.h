@@ -1,0 +1,21 @@
+// The frame loop of runs without a window: frames of a fixed length, so a run with the same seed and
+// input is the same run every time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace wh {
+
+class Engine;
+
+// Makes SIGINT and SIGTERM end the loop after the current frame instead of killing the process, so the
+// run ends as a normal one would (quit calls, the preference store committed).
+void InstallStopSignals();
+bool StopSignalled();
+
+// With `frames`, runs that many frames of `dt` as fast as it can. Without, runs frames of `dt` at the pace
+// of the clock until a stop signal. Either ends early when the game asks to quit. Returns the frames run.
+uint64_t RunHeadless(Engine& engine, float dt, std::optional<int64_t> frames);
+
+}  // namespace wh
