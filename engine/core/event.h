@@ -49,8 +49,9 @@ class Event {
   // Removes every handler subscribed with `object`.
   void UnsubscribeAll(const void* object) {
     for (Entry& e : entries_) {
-      if (e.alive && e.owner == object) Remove(e);
+      if (e.alive && e.owner == object) MarkDead(e);
     }
+    if (raising_ == 0 && dead_ > 0) Compact();  // after the loop: compacting moves the entries it walks
   }
 
   void Raise(Args... args) {
@@ -66,8 +67,9 @@ class Event {
   size_t Count() const { return entries_.size() - dead_; }
   void Clear() {
     for (Entry& e : entries_) {
-      if (e.alive) Remove(e);
+      if (e.alive) MarkDead(e);
     }
+    if (raising_ == 0 && dead_ > 0) Compact();
   }
 
  private:
@@ -97,9 +99,13 @@ class Event {
     return id;
   }
 
-  void Remove(Entry& e) {
+  void MarkDead(Entry& e) {
     e.alive = false;
     ++dead_;
+  }
+
+  void Remove(Entry& e) {
+    MarkDead(e);
     if (raising_ == 0) Compact();
   }
 
