@@ -2,11 +2,11 @@
 // then runs the listeners added from code. Its image on the same object is tinted by its state.
 #pragma once
 
+#include <vector>
+
 #include "engine/ui/control.h"
 #include "engine/ui/ui_binding.h"
 #include "engine/ui/ui_event.h"
-
-#include <vector>
 
 namespace wh {
 

@@ -35,7 +35,8 @@ void Canvas::ActiveCanvases(const Engine& engine, std::vector<Canvas*>& out) {
 
 float Canvas::ScaleFor(glm::vec2 screen_size) const {
   if (scale_mode == CanvasScaleMode::ConstantPixelSize) return scale_factor;
-  if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen_size.x <= 0 || screen_size.y <= 0) {
+  if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen_size.x <= 0 ||
+      screen_size.y <= 0) {
     return 1.0f;
   }
   float match = std::clamp(match_width_or_height, 0.0f, 1.0f);

@@ -2,12 +2,11 @@
 // sits among the other canvases (higher sorting orders draw later, on top, and take presses first).
 #pragma once
 
+#include <glm/glm.hpp>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
-
-#include <glm/glm.hpp>
-
-#include <vector>
 
 namespace wh {
 

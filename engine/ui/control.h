@@ -3,14 +3,13 @@
 // and the release of that pointer to the same control.
 #pragma once
 
+#include <cstdint>
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
-
-#include <glm/glm.hpp>
-
-#include <cstdint>
 
 namespace wh {
 

@@ -2,10 +2,10 @@
 // on top blocks whatever lies under it, unless it belongs to a control, which then gets the press).
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
-
-#include <glm/glm.hpp>
 
 namespace wh {
 

@@ -32,8 +32,10 @@ UiRect GridLayoutGroup::NextChild(glm::vec2 /*natural_size*/) {
   int column = index_ % columns_;
   int row = index_ / columns_;
   ++index_;
-  glm::vec2 corner = area_.position + glm::vec2(static_cast<float>(padding.left), static_cast<float>(padding.top));
-  return {corner + glm::vec2(static_cast<float>(column), static_cast<float>(row)) * (cell_size + spacing), cell_size};
+  glm::vec2 corner =
+      area_.position + glm::vec2(static_cast<float>(padding.left), static_cast<float>(padding.top));
+  return {corner + glm::vec2(static_cast<float>(column), static_cast<float>(row)) * (cell_size + spacing),
+          cell_size};
 }
 
 }  // namespace wh

@@ -2,9 +2,9 @@
 // cool-down overlays). The renderer reads these fields; a sprite name it does not know draws plain colour.
 #pragma once
 
-#include "engine/ui/graphic.h"
-
 #include <string>
+
+#include "engine/ui/graphic.h"
 
 namespace wh {
 
@@ -12,10 +12,11 @@ enum class ImageFillMethod { None, Horizontal, Vertical, Radial };
 
 template <>
 struct EnumNames<ImageFillMethod> {
-  static constexpr std::pair<ImageFillMethod, const char*> values[] = {{ImageFillMethod::None, "None"},
-                                                                       {ImageFillMethod::Horizontal, "Horizontal"},
-                                                                       {ImageFillMethod::Vertical, "Vertical"},
-                                                                       {ImageFillMethod::Radial, "Radial"}};
+  static constexpr std::pair<ImageFillMethod, const char*> values[] = {
+      {ImageFillMethod::None, "None"},
+      {ImageFillMethod::Horizontal, "Horizontal"},
+      {ImageFillMethod::Vertical, "Vertical"},
+      {ImageFillMethod::Radial, "Radial"}};
 };
 
 class ImageWidget : public Graphic {

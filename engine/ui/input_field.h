@@ -2,18 +2,18 @@
 // counted as Unicode code points), and editing ends with Return, Escape or a press elsewhere.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "engine/ui/control.h"
 #include "engine/ui/text_widget.h"
 #include "engine/ui/ui_event.h"
-
-#include <string>
-#include <string_view>
 
 namespace wh {
 
 class InputField : public Control {
  public:
-  int character_limit = 0;      // 0: no limit
+  int character_limit = 0;         // 0: no limit
   Ref<TextWidget> text_component;  // shows the text
 
   UiEvent<const std::string&> onValueChanged;

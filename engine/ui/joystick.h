@@ -3,16 +3,16 @@
 // "Vertical" (offset / radius, up is positive). Releasing springs the knob and the axes back to 0.
 #pragma once
 
-#include "engine/ui/control.h"
-
 #include <glm/glm.hpp>
+
+#include "engine/ui/control.h"
 
 namespace wh {
 
 class Joystick : public Control {
  public:
-  float radius = 100.0f;     // canvas units
-  Ref<RectTransform> knob;   // anchored at the centre; its anchored position is set to the offset
+  float radius = 100.0f;    // canvas units
+  Ref<RectTransform> knob;  // anchored at the centre; its anchored position is set to the offset
 
   static void Describe(TypeBuilder<Joystick>& t);
 

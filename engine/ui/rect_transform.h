@@ -3,10 +3,10 @@
 // the top-left corner, so anchor and pivot (0, 0) mean top-left and (1, 1) bottom-right.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
-
-#include <glm/glm.hpp>
 
 namespace wh {
 
@@ -21,23 +21,27 @@ struct UiRect {
            point.y < position.y + size.y;
   }
   UiRect Scaled(float factor) const { return {position * factor, size * factor}; }
-  static void Describe(StructFields<UiRect>& f) { f.Field("position", &UiRect::position).Field("size", &UiRect::size); }
+  static void Describe(StructFields<UiRect>& f) {
+    f.Field("position", &UiRect::position).Field("size", &UiRect::size);
+  }
 };
 
 class RectTransform : public Component {
  public:
   glm::vec2 anchor_min{0.5f};  // corner of the anchor box in the parent, 0..1
   glm::vec2 anchor_max{0.5f};
-  glm::vec2 pivot{0.5f};                  // the point of this rectangle that `anchored_position` places, 0..1
-  glm::vec2 anchored_position{0.0f};      // pivot's offset from its point in the anchor box
-  glm::vec2 size_delta{100.0f, 100.0f};   // size beyond the anchor box (the whole size when the anchors meet)
+  glm::vec2 pivot{0.5f};                 // the point of this rectangle that `anchored_position` places, 0..1
+  glm::vec2 anchored_position{0.0f};     // pivot's offset from its point in the anchor box
+  glm::vec2 size_delta{100.0f, 100.0f};  // size beyond the anchor box (the whole size when the anchors meet)
 
   static void Describe(TypeBuilder<RectTransform>& t);
 
   // This rectangle inside `parent` (both in canvas units).
   UiRect Place(const UiRect& parent) const;
   // The size this rectangle would have inside `parent`.
-  glm::vec2 SizeIn(const UiRect& parent) const { return (anchor_max - anchor_min) * parent.size + size_delta; }
+  glm::vec2 SizeIn(const UiRect& parent) const {
+    return (anchor_max - anchor_min) * parent.size + size_delta;
+  }
 
   // Results of the UI system's last layout pass: the rectangle in screen pixels and the canvas scale
   // (screen pixels per canvas unit). Read-only for everyone else.

@@ -1,35 +1,50 @@
 #include "engine/ui/sdl_input.h"
 
+#include <algorithm>
+
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/ui/control.h"
 #include "engine/ui/ui_system.h"
 
-#include <algorithm>
-
 namespace wh {
 namespace {
 
-constexpr float kStickDeadZone = 0.24f;   // of full deflection; worn sticks rest a little off centre
-constexpr int kTriggerPressed = 16384;    // half of the trigger's travel
+constexpr float kStickDeadZone = 0.24f;  // of full deflection; worn sticks rest a little off centre
+constexpr int kTriggerPressed = 16384;   // half of the trigger's travel
 
 const char* PadButtonKey(int button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return "Pad A";
-    case SDL_CONTROLLER_BUTTON_B: return "Pad B";
-    case SDL_CONTROLLER_BUTTON_X: return "Pad X";
-    case SDL_CONTROLLER_BUTTON_Y: return "Pad Y";
-    case SDL_CONTROLLER_BUTTON_BACK: return "Escape";
-    case SDL_CONTROLLER_BUTTON_START: return "Pad Start";
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "Pad LS";
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "Pad RS";
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "Pad LB";
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "Pad RB";
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "Up";
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "Down";
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "Left";
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "Right";
-    default: return nullptr;
+    case SDL_CONTROLLER_BUTTON_A:
+      return "Pad A";
+    case SDL_CONTROLLER_BUTTON_B:
+      return "Pad B";
+    case SDL_CONTROLLER_BUTTON_X:
+      return "Pad X";
+    case SDL_CONTROLLER_BUTTON_Y:
+      return "Pad Y";
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return "Escape";
+    case SDL_CONTROLLER_BUTTON_START:
+      return "Pad Start";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return "Pad LS";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return "Pad RS";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return "Pad LB";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return "Pad RB";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return "Up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return "Down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return "Left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return "Right";
+    default:
+      return nullptr;
   }
 }
 
@@ -143,11 +158,20 @@ void SdlInput::PadKey(SDL_JoystickID which, const char* key, bool down) {
 void SdlInput::PadAxis(SDL_JoystickID which, int axis, int value) {
   Pad& pad = pads_[which];
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: pad.stick.x = value; break;
-    case SDL_CONTROLLER_AXIS_LEFTY: pad.stick.y = value; break;
-    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: PadKey(which, "Pad LT", value >= kTriggerPressed); return;
-    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: PadKey(which, "Pad RT", value >= kTriggerPressed); return;
-    default: return;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      pad.stick.x = value;
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      pad.stick.y = value;
+      break;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      PadKey(which, "Pad LT", value >= kTriggerPressed);
+      return;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      PadKey(which, "Pad RT", value >= kTriggerPressed);
+      return;
+    default:
+      return;
   }
   glm::vec2 axes = StickAxes(pad.stick.x, pad.stick.y);
   // With several pads the one moved last steers; a resting pad does not take over from a moving one.
@@ -164,7 +188,8 @@ void SdlInput::PadAdded(int device_index) {
   }
   SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller));
   pads_[id].controller = controller;
-  Log::Info("game controller connected: {}", SDL_GameControllerName(controller) ? SDL_GameControllerName(controller) : "?");
+  Log::Info("game controller connected: {}",
+            SDL_GameControllerName(controller) ? SDL_GameControllerName(controller) : "?");
 }
 
 void SdlInput::PadRemoved(SDL_JoystickID which) {

@@ -9,8 +9,8 @@
 #pragma once
 
 #include <SDL.h>
-#include <glm/glm.hpp>
 
+#include <glm/glm.hpp>
 #include <map>
 #include <string>
 #include <vector>

@@ -75,10 +75,18 @@ void Slider::SetFromPointer(glm::vec2 position) {
   glm::vec2 local = (position - area.position) / glm::max(area.size, glm::vec2(1e-6f));
   float t = 0.0f;
   switch (direction) {
-    case SliderDirection::LeftToRight: t = local.x; break;
-    case SliderDirection::RightToLeft: t = 1.0f - local.x; break;
-    case SliderDirection::BottomToTop: t = 1.0f - local.y; break;
-    case SliderDirection::TopToBottom: t = local.y; break;
+    case SliderDirection::LeftToRight:
+      t = local.x;
+      break;
+    case SliderDirection::RightToLeft:
+      t = 1.0f - local.x;
+      break;
+    case SliderDirection::BottomToTop:
+      t = 1.0f - local.y;
+      break;
+    case SliderDirection::TopToBottom:
+      t = local.y;
+      break;
   }
   SetNormalizedValue(std::clamp(t, 0.0f, 1.0f));
 }
@@ -90,6 +98,8 @@ void Slider::PointerPressed(PointerId /*id*/, glm::vec2 position) {
 
 void Slider::PointerDragged(PointerId /*id*/, glm::vec2 position) { SetFromPointer(position); }
 
-void Slider::PointerReleased(PointerId /*id*/, glm::vec2 /*position*/, bool /*inside*/) { onPointerUp.Invoke(); }
+void Slider::PointerReleased(PointerId /*id*/, glm::vec2 /*position*/, bool /*inside*/) {
+  onPointerUp.Invoke();
+}
 
 }  // namespace wh

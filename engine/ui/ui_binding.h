@@ -2,10 +2,10 @@
 // object at `target`, with these arguments". Only operations their type marks bindable may be called.
 #pragma once
 
+#include <string>
+
 #include "engine/core/fields.h"
 #include "engine/core/handle.h"
-
-#include <string>
 
 namespace wh {
 

@@ -2,16 +2,18 @@
 // added from code and run in the order they were added; all can be removed at once.
 #pragma once
 
-#include "engine/core/event.h"
-
 #include <functional>
+
+#include "engine/core/event.h"
 
 namespace wh {
 
 template <typename... Args>
 class UiEvent {
  public:
-  SubscriptionId AddListener(std::function<void(Args...)> listener) { return event_.Subscribe(std::move(listener)); }
+  SubscriptionId AddListener(std::function<void(Args...)> listener) {
+    return event_.Subscribe(std::move(listener));
+  }
   template <typename C>
   void AddListener(C* object, void (C::*method)(Args...)) {
     event_.Subscribe(object, method);

@@ -1,5 +1,8 @@
 #include "engine/ui/ui_system.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
@@ -9,16 +12,12 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text_widget.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace wh {
 namespace {
 
 bool SameKey(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-    return std::tolower(x) == std::tolower(y);
-  });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // Component lookups here walk the list by hand: GetComponents would allocate on every pass.
@@ -55,7 +54,8 @@ void UiSystem::LayOut(Object& object, const UiRect& rect, float scale) {
   UiRect screen = rect.Scaled(scale);
   if (rect_transform) rect_transform->SetLayoutResult(screen, scale);
   // The slider moves its fill and handle before they are laid out below.
-  if (Slider* slider = object.GetComponent<Slider>(); slider && slider->IsActiveAndEnabled()) slider->UpdateVisuals();
+  if (Slider* slider = object.GetComponent<Slider>(); slider && slider->IsActiveAndEnabled())
+    slider->UpdateVisuals();
 
   bool catches = false;
   AddGraphics(object, rect_transform, screen, scale, catches);
@@ -149,7 +149,8 @@ bool UiSystem::PointerDown(PointerId id, glm::vec2 position) {
   Control* control = ControlAt(position);
   if (focused_.Get() && focused_.Get() != control) {
     LoseFocus();
-    if (control && !control->IsActiveAndEnabled()) control = nullptr;  // the end-of-edit listeners may hide it
+    if (control && !control->IsActiveAndEnabled())
+      control = nullptr;  // the end-of-edit listeners may hide it
   }
   if (!control || !control->interactable) return false;
   presses_.push_back({id, control, position});

@@ -5,15 +5,14 @@
 // event loop, the automation console through Click); nothing happens in the frame hooks.
 #pragma once
 
-#include "engine/core/engine.h"
-#include "engine/ui/control.h"
-#include "engine/ui/rect_transform.h"
-
 #include <glm/glm.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/ui/control.h"
+#include "engine/ui/rect_transform.h"
 
 namespace wh {
 
@@ -26,12 +25,12 @@ class TextWidget;
 struct UiDrawItem {
   const ImageWidget* image = nullptr;  // exactly one of image and text is set
   const TextWidget* text = nullptr;
-  UiRect rect;                   // screen pixels, y down
-  glm::vec2 pivot{0.5f};         // 0..1 in the rectangle, (0, 0) top-left
-  float rotation_degrees = 0.0f; // the object's turn about z, clockwise on screen about the pivot
-  glm::vec4 color{1.0f};         // the graphic's colour times the tint of a button on the same object
-  float fill_amount = 1.0f;      // images: the fill amount clamped to 0..1
-  float scale = 1.0f;            // screen pixels per canvas unit (a text's pixel size is font_size * scale)
+  UiRect rect;                    // screen pixels, y down
+  glm::vec2 pivot{0.5f};          // 0..1 in the rectangle, (0, 0) top-left
+  float rotation_degrees = 0.0f;  // the object's turn about z, clockwise on screen about the pivot
+  glm::vec4 color{1.0f};          // the graphic's colour times the tint of a button on the same object
+  float fill_amount = 1.0f;       // images: the fill amount clamped to 0..1
+  float scale = 1.0f;             // screen pixels per canvas unit (a text's pixel size is font_size * scale)
 };
 
 class UiSystem : public EngineSystem {
@@ -86,7 +85,8 @@ class UiSystem : public EngineSystem {
   };
 
   void LayOut(Object& object, const UiRect& rect, float scale);
-  void AddGraphics(Object& object, const RectTransform* rect, const UiRect& screen, float scale, bool& catches);
+  void AddGraphics(Object& object, const RectTransform* rect, const UiRect& screen, float scale,
+                   bool& catches);
   Object* TopObjectAt(glm::vec2 position) const;
   static Control* OwnerControl(Object* hit);
   Press* FindPress(PointerId id);
