@@ -33,7 +33,7 @@ TEST_F(Stick, AxesFollowTheDragAndTheKnobFollowsThePointer) {
   EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 0.2f);
   ui.PointerMove(3, kCentre + glm::vec2(-60, -80));  // up and left, exactly on the rim
   EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), -0.6f);
-  EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 0.8f);  // screen up is a positive axis
+  EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 0.8f);        // screen up is a positive axis
   EXPECT_EQ(knob.anchored_position, glm::vec2(-30, -40));  // canvas units
   ui.UpdateLayout();
   EXPECT_EQ(knob.ScreenRect().Centre(), kCentre + glm::vec2(-60, -80));
@@ -82,7 +82,7 @@ TEST_F(Stick, HidingTheStickLetsGoAndItTakesNoPressesWhileHidden) {
 
 TEST_F(Stick, AnIdleStickLeavesAxesWrittenElsewhere) {
   input.SetStick({0.3f, -0.4f});  // the automation console's stick
-  Tap({50, 50});                   // a press outside the stick
+  Tap({50, 50});                  // a press outside the stick
   ui.UpdateLayout();
   EXPECT_EQ(input.Stick(), glm::vec2(0.3f, -0.4f));
 }

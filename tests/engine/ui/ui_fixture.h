@@ -12,8 +12,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image_widget.h"
-#include "engine/ui/register_ui.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/register_ui.h"
 #include "engine/ui/ui_system.h"
 
 namespace wh::test {
