@@ -160,6 +160,28 @@ TEST_F(RenderSceneTest, TheHalfFilledBarIsFilledToItsMiddle) {
   EXPECT_LT(Rgb(*day_, x0 + width - 3, y).r, 60);             // the right end shows the dark back
 }
 
+TEST_F(RenderSceneTest, WorldBarAndFloatingTextShowOverTheZebra) {
+  glm::vec2 left = ToScreen(scene_->camera, scene_->world_bar_left, kShotSize);
+  glm::vec2 right = ToScreen(scene_->camera, scene_->world_bar_left + glm::vec3(scene_->world_bar_size.x, 0, 0),
+                             kShotSize);
+  int y = static_cast<int>(left.y);
+  auto green = [&](int x, int yy) {
+    glm::vec3 c = Rgb(*day_, x, yy);
+    return c.g > 150 && c.r < 80;
+  };
+  auto dark = [&](int x, int yy) { return glm::length(Rgb(*day_, x, yy)) < 60; };
+  float quarter = (right.x - left.x) * 0.25f;
+  EXPECT_TRUE(green(static_cast<int>(left.x + quarter), y));         // filled half
+  EXPECT_TRUE(dark(static_cast<int>(right.x - quarter), y));         // empty half shows the back
+  glm::vec2 text = ToScreen(scene_->camera, scene_->floating_text_at, kShotSize);
+  int tx = static_cast<int>(text.x), ty = static_cast<int>(text.y);
+  int red = Count(tx - 30, ty - 20, tx + 30, ty + 20, [&](int x, int yy) {
+    glm::vec3 c = Rgb(*day_, x, yy);
+    return c.r > 180 && c.g < 90;
+  });
+  EXPECT_GT(red, 40);
+}
+
 TEST_F(RenderSceneTest, DayAndNightLookClearlyDifferent) {
   float day = MeanBrightness(*day_), night = MeanBrightness(*night_);
   EXPECT_GT(day - night, 60.0f) << "day " << day << " night " << night;

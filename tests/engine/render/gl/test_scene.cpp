@@ -44,6 +44,12 @@ TestScene MakeTestScene(Renderer& renderer) {
     x += slot(model);
   }
   scene.red_box_centre = {-6.0f, 0.7f, -9.0f};
+  for (const Placed& placed : scene.row) {
+    if (placed.model != "zebra") continue;
+    glm::vec3 at(placed.world[3]);
+    scene.world_bar_left = at + glm::vec3(-0.8f, 2.6f, 0.0f);
+    scene.floating_text_at = at + glm::vec3(0.0f, 3.4f, 0.0f);
+  }
 
   scene.camera.position = {0.0f, 5.0f, -21.0f};
   scene.camera.rotation = glm::angleAxis(glm::radians(8.0f), glm::vec3(1, 0, 0));
@@ -78,6 +84,21 @@ FrameStats DrawTestScene(Renderer& renderer, const TestScene& scene, const DrawO
     for (const Placed& placed : scene.row) {
       renderer.SubmitModel(*scene.models.Find(placed.model), placed.world, PoseInput{});
     }
+  }
+  if (options.models) {
+    // The bar faces the camera (it looks along +z), its fill grows rightwards from the left end.
+    glm::mat4 left = glm::translate(glm::mat4(1.0f), scene.world_bar_left);
+    renderer.SubmitWorldSprite({left, scene.world_bar_size, {0.0f, 0.5f}, SpriteAtlas::kWhite,
+                                {0.1f, 0.1f, 0.1f, 1.0f}, 0, 0});
+    renderer.SubmitWorldSprite({glm::translate(left, {0, 0, -0.01f}), scene.world_bar_size * glm::vec2(0.5f, 1.0f),
+                                {0.0f, 0.5f}, SpriteAtlas::kWhite, {0.1f, 0.9f, 0.1f, 1.0f}, 1, 0});
+    WorldText text;
+    text.world = glm::translate(glm::mat4(1.0f), scene.floating_text_at);
+    text.text = "-12";
+    text.em_height = 0.8f;
+    text.color = {1.0f, 0.1f, 0.1f, 1.0f};
+    text.sorting_order = 10;
+    renderer.SubmitWorldText(text);
   }
   if (options.ui) {
     renderer.SubmitUiImage({scene.text_panel, SpriteAtlas::kWhite, {0.1f, 0.1f, 0.12f, 1.0f}, {}});

@@ -29,6 +29,10 @@ struct TestScene {
   ScreenRect text_panel, text_line1, text_line2;
   ScreenRect bar;
   float bar_fill = 0.5f;
+  // A creature's health bar and a floating text over the zebra, in the world.
+  glm::vec3 world_bar_left{0.0f};
+  glm::vec2 world_bar_size{1.6f, 0.25f};
+  glm::vec3 floating_text_at{0.0f};
 };
 
 // Builds the scene and registers its terrain mesh with `renderer`.
