@@ -65,7 +65,12 @@ void BreakLines(Font& font, const std::vector<uint32_t>& cps, float max_width, c
 
 std::vector<uint32_t> DecodeUtf8(std::string_view text) {
   std::vector<uint32_t> out;
-  out.reserve(text.size());
+  DecodeUtf8(text, out);
+  return out;
+}
+
+void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out) {
+  out.clear();
   size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -93,14 +98,14 @@ std::vector<uint32_t> DecodeUtf8(std::string_view text) {
     out.push_back(cp);
     i += static_cast<size_t>(extra) + 1;
   }
-  return out;
 }
 
 void LayoutText(Font& font, std::string_view text, glm::vec2 box_size, const TextStyle& style,
                 std::vector<GlyphQuad>& out) {
   // Scratch buffers kept between calls: texts are laid out every frame.
   static thread_local std::vector<Line> lines;
-  std::vector<uint32_t> cps = DecodeUtf8(text);
+  static thread_local std::vector<uint32_t> cps;
+  DecodeUtf8(text, cps);
   lines.clear();
   BreakLines(font, cps, box_size.x, style, lines);
 
@@ -124,8 +129,10 @@ void LayoutText(Font& font, std::string_view text, glm::vec2 box_size, const Tex
 }
 
 glm::vec2 MeasureText(Font& font, std::string_view text, float size_px) {
-  std::vector<uint32_t> cps = DecodeUtf8(text);
-  std::vector<Line> lines;
+  static thread_local std::vector<Line> lines;
+  static thread_local std::vector<uint32_t> cps;
+  DecodeUtf8(text, cps);
+  lines.clear();
   TextStyle style;
   style.size_px = size_px;
   style.wrap = false;

@@ -24,7 +24,8 @@ struct GlyphQuad {
   glm::vec2 uv0{0.0f}, uv1{0.0f};
 };
 
-// Decodes UTF-8; malformed bytes become U+FFFD.
+// Decodes UTF-8 into `out` (replacing its contents); malformed bytes become U+FFFD.
+void DecodeUtf8(std::string_view text, std::vector<uint32_t>& out);
 std::vector<uint32_t> DecodeUtf8(std::string_view text);
 
 // Appends one quad per inked glyph of `text` laid out in a box of `box_size` pixels.
