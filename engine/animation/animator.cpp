@@ -1,0 +1,306 @@
+#include "engine/animation/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/animation/animation_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+
+namespace wh {
+namespace {
+
+const char* TypeName(ParameterType type) {
+  switch (type) {
+    case ParameterType::Bool:
+      return "bool";
+    case ParameterType::Float:
+      return "float";
+    case ParameterType::Trigger:
+      return "trigger";
+  }
+  return "";
+}
+
+}  // namespace
+
+// ---- parameters ----
+
+void Animator::SetBool(std::string_view name, bool value) {
+  if (int i = Parameter(name, ParameterType::Bool); i >= 0) values_[i] = value ? 1.0f : 0.0f;
+}
+
+bool Animator::GetBool(std::string_view name) {
+  int i = Parameter(name, ParameterType::Bool, true);
+  return i >= 0 && values_[i] != 0;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+  if (int i = Parameter(name, ParameterType::Float); i >= 0) values_[i] = value;
+}
+
+float Animator::GetFloat(std::string_view name) {
+  int i = Parameter(name, ParameterType::Float);
+  return i >= 0 ? values_[i] : 0.0f;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  if (int i = Parameter(name, ParameterType::Trigger); i >= 0) values_[i] = 1;
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+  if (int i = Parameter(name, ParameterType::Trigger); i >= 0) values_[i] = 0;
+}
+
+int Animator::Parameter(std::string_view name, ParameterType type, bool trigger_as_bool) {
+  if (!Ready()) return -1;
+  int i = controller_->FindParameter(name);
+  if (i >= 0) {
+    ParameterType actual = controller_->parameters[i].type;
+    if (actual == type || (trigger_as_bool && actual == ParameterType::Trigger)) return i;
+  }
+  ReportMissing(std::string(TypeName(type)) + " parameter", name);
+  return -1;
+}
+
+void Animator::ReportMissing(std::string_view what, std::string_view name) {
+  // Game code writes some parameters every frame: one line per name is enough to find the mistake.
+  std::string key = std::string(what) + " " + std::string(name);
+  if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;
+  reported_.push_back(key);
+  Log::Info("animator on {}: controller {} has no {} \"{}\"", Name(), controller_->file, what, name);
+}
+
+// ---- states ----
+
+void Animator::Play(std::string_view state) {
+  if (!Ready()) return;
+  int i = controller_->FindState(state);
+  if (i < 0) {
+    Log::Info("animator on {}: controller {} has no state \"{}\"", Name(), controller_->file, state);
+    return;
+  }
+  current_ = static_cast<size_t>(i);
+  time_ = 0;
+  restart_ = true;
+}
+
+const std::string& Animator::CurrentStateName() {
+  static const std::string none;
+  return Ready() ? controller_->states[current_].name : none;
+}
+
+bool Animator::IsInState(std::string_view state) {
+  return Ready() && controller_->states[current_].name == state;
+}
+
+double Animator::StateTime() { return Ready() ? time_ : 0.0; }
+
+double Animator::NormalizedTime() {
+  return Ready() ? time_ / controller_->states[current_].clip.length : 0.0;
+}
+
+const AnimatorController* Animator::Controller() { return Ready() ? controller_.get() : nullptr; }
+
+// ---- events ----
+
+void Animator::SendEvent(std::string_view operation, const Json& argument) {
+  Object& object = GetObject();
+  // By index: a receiver may add components to this object.
+  for (size_t i = 0; i < object.Components().size(); ++i) {
+    Component& c = *object.Components()[i];
+    const MethodInfo* method = c.Type().FindMethod(operation);
+    if (!method || !method->receivable) continue;
+    Json args = Json::array();
+    if (method->arity == 1) args.push_back(argument);
+    try {
+      method->invoke(c, args);
+    } catch (const FieldError& e) {
+      Log::Info("animation event {} on {} refused by {}: {}", operation, Name(), c.Type().Name(), e.what());
+    }
+  }
+}
+
+// ---- advancing ----
+
+void Animator::Advance(float seconds) {
+  if (!Bind()) return;
+  // Callbacks below may use this animator; they must not swap its controller under the running step.
+  struct Advancing {
+    bool& flag;
+    explicit Advancing(bool& f) : flag(f) { flag = true; }
+    ~Advancing() { flag = false; }
+  } advancing(advancing_);
+  if (entered_ != static_cast<int>(current_) || restart_) {
+    EnterCurrentState();
+    if (Interrupted(current_)) return;
+  }
+  const size_t state_index = current_;
+  const AnimatorState& state = controller_->states[state_index];
+  const double from = time_;
+  time_ += std::max(0.0, static_cast<double>(seconds) * speed * state.speed);
+  const double to = time_;
+
+  FireEvents(state_index, from, to);
+  if (Interrupted(state_index)) return;
+  for (auto& behaviour : behaviours_[state_index]) {
+    behaviour->OnStateUpdate(*this, state);
+    if (Interrupted(state_index)) return;
+  }
+
+  const AnimatorTransition* transition = ChooseTransition(from, to);
+  if (!transition) return;
+  for (const TransitionCondition& c : transition->conditions) {
+    if (c.kind == ConditionKind::Trigger) values_[c.parameter] = 0;
+  }
+  current_ = transition->to;
+  time_ = 0;
+  EnterCurrentState();
+}
+
+void Animator::EnterCurrentState() {
+  if (entered_ >= 0) {
+    const size_t leaving = static_cast<size_t>(entered_);
+    entered_ = -1;
+    for (auto& behaviour : behaviours_[leaving]) {
+      behaviour->OnStateExit(*this, controller_->states[leaving]);
+      if (!IsActiveAndEnabled()) return;
+    }
+  }
+  // An exit callback may have played another state: that one is entered.
+  const size_t entering = current_;
+  entered_ = static_cast<int>(entering);
+  restart_ = false;
+  for (auto& behaviour : behaviours_[entering]) {
+    behaviour->OnStateEnter(*this, controller_->states[entering]);
+    if (Interrupted(entering)) return;
+  }
+}
+
+bool Animator::Interrupted(size_t state) const {
+  return !IsActiveAndEnabled() || current_ != state || entered_ != static_cast<int>(state) || restart_;
+}
+
+void Animator::FireEvents(size_t state, double from, double to) {
+  const AnimationClip& clip = controller_->states[state].clip;
+  if (clip.events.empty() || to <= from) return;
+  // An event fires when the playhead passes its time, once per pass of a looping clip, also when one
+  // long frame covers several passes. A non-looping clip has one pass and then holds.
+  const double length = clip.length;
+  const double first_pass = clip.loop ? std::floor(from / length) : 0.0;
+  const double last_pass = clip.loop ? std::floor(to / length) : 0.0;
+  for (double pass = first_pass; pass <= last_pass; ++pass) {
+    for (const ClipEvent& event : clip.events) {
+      const double at = pass * length + event.time;
+      if (at < from || at >= to) continue;
+      SendEvent(event.operation, event.argument);
+      if (Interrupted(state)) return;
+    }
+  }
+}
+
+const AnimatorTransition* Animator::ChooseTransition(double from, double to) const {
+  auto eligible = [&](const AnimatorTransition& t) {
+    return (!t.exit_time || ExitTimeReached(t, from, to)) && ConditionsHold(t);
+  };
+  // An any-state transition never restarts the state it leads to: with a bool condition it would
+  // otherwise re-enter that state on every advance.
+  for (const AnimatorTransition& t : controller_->any_state_transitions) {
+    if (t.to != current_ && eligible(t)) return &t;
+  }
+  for (const AnimatorTransition& t : controller_->states[current_].transitions) {
+    if (eligible(t)) return &t;
+  }
+  return nullptr;
+}
+
+bool Animator::ExitTimeReached(const AnimatorTransition& t, double from, double to) const {
+  const AnimationClip& clip = controller_->states[current_].clip;
+  const double exit = *t.exit_time;
+  const double start = from / clip.length, end = to / clip.length;
+  // A non-looping clip holds its last pose: once reached, the exit time stays reached.
+  if (!clip.loop) return end > exit;
+  // A looping clip reaches it once per pass (exit, exit + 1, ...), only on the advance that passes it.
+  if (end <= exit) return false;
+  const double next = exit + std::max(0.0, std::ceil(start - exit));
+  return next < end;
+}
+
+bool Animator::ConditionsHold(const AnimatorTransition& t) const {
+  for (const TransitionCondition& c : t.conditions) {
+    const float value = values_[c.parameter];
+    switch (c.kind) {
+      case ConditionKind::BoolEquals:
+        if ((value != 0) != c.equals) return false;
+        break;
+      case ConditionKind::FloatGreater:
+        if (!(value > c.threshold)) return false;
+        break;
+      case ConditionKind::FloatLess:
+        if (!(value < c.threshold)) return false;
+        break;
+      case ConditionKind::Trigger:
+        if (value == 0) return false;
+        break;
+    }
+  }
+  return true;
+}
+
+// ---- binding and life cycle ----
+
+bool Animator::Ready() { return advancing_ ? controller_ != nullptr : Bind(); }
+
+bool Animator::Bind() {
+  if (bound_ && bound_name_ == controller) return controller_ != nullptr;
+  bound_ = true;
+  bound_name_ = controller;
+  controller_.reset();
+  behaviours_.clear();
+  reported_.clear();
+  if (controller.empty()) return false;
+  AnimationSystem* system = GetEngine().GetSystem<AnimationSystem>();
+  if (!system) {
+    Log::Error("animator on {}: the engine has no AnimationSystem, so controller {} is not loaded", Name(),
+               controller);
+    return false;
+  }
+  try {
+    controller_ = system->Controller(controller);
+  } catch (const LoadError& e) {
+    Log::Error("animator on {}: {}", Name(), e.what());
+    return false;
+  }
+  for (const AnimatorState& state : controller_->states) {
+    auto& list = behaviours_.emplace_back();
+    for (const std::string& type : state.behaviours) {
+      const StateBehaviours::Factory* factory = StateBehaviours::Find(type);
+      if (factory) list.push_back((*factory)());
+    }
+  }
+  Restart();
+  return true;
+}
+
+void Animator::Restart() {
+  values_.clear();
+  for (const AnimatorParameter& p : controller_->parameters) values_.push_back(p.default_value);
+  current_ = controller_->default_state;
+  entered_ = -1;
+  restart_ = false;
+  time_ = 0;
+}
+
+void Animator::OnCreate() { Bind(); }
+
+void Animator::OnActivate() {
+  if (AnimationSystem* system = GetEngine().GetSystem<AnimationSystem>()) system->Add(*this);
+}
+
+void Animator::OnDeactivate() {
+  if (AnimationSystem* system = GetEngine().GetSystem<AnimationSystem>()) system->Remove(*this);
+  // A pooled creature comes back alive: it must not keep playing "Death".
+  if (controller_) Restart();
+}
+
+}  // namespace wh

@@ -1,0 +1,97 @@
+// The animator component: plays one controller (data/animators/<controller>.json) on layer 0, holds its
+// parameter values, and is advanced by the AnimationSystem in the animation step of each frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/animation/animator_controller.h"
+#include "engine/animation/state_behaviour.h"
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+namespace wh {
+
+class Animator : public Component {
+ public:
+  std::string controller;      // controller file name without folder and extension
+  float speed = 1;             // playback rate; state speeds multiply it
+  bool unscaled_time = false;  // advance by real time, so that it plays while the game is paused
+
+  static void Describe(TypeBuilder<Animator>& t) {
+    t.Field("controller", &Animator::controller)
+        .Field("speed", &Animator::speed)
+        .Field("unscaled_time", &Animator::unscaled_time);
+  }
+
+  // Parameters by name; the first use loads the controller. A name the controller lacks, or one of another
+  // type, is ignored (logged once) and reads as false or 0. GetBool also reads triggers: true while set
+  // and not yet consumed by a transition.
+  void SetBool(std::string_view name, bool value);
+  bool GetBool(std::string_view name);
+  void SetFloat(std::string_view name, float value);
+  float GetFloat(std::string_view name);
+  void SetTrigger(std::string_view name);
+  void ResetTrigger(std::string_view name);
+
+  // Switches to `state` from its start, also when it is already playing; the previous state's exit and the
+  // new state's enter callbacks run at the next advance. An unknown name is logged and changes nothing.
+  void Play(std::string_view state);
+
+  // The state playing on layer 0; empty when the controller could not be loaded.
+  const std::string& CurrentStateName();
+  bool IsInState(std::string_view state);
+  // Clip seconds played in the current state, and that divided by the clip's length (its whole part
+  // counts completed passes of a looping clip).
+  double StateTime();
+  double NormalizedTime();
+
+  // Calls the receivable `operation` of every component of this object (see TypeBuilder::Receive), with
+  // `argument` when the operation takes one. Clip events arrive this way; state behaviours may use it.
+  void SendEvent(std::string_view operation, const Json& argument = nullptr);
+
+  // The loaded controller, or null when there is none.
+  const AnimatorController* Controller();
+
+  // One step of `seconds` of clip time before speeds: pending enter, clip events, state updates, then at
+  // most one transition. Called by the AnimationSystem.
+  void Advance(float seconds);
+
+  void OnCreate() override;
+  void OnActivate() override;
+  // A deactivated or disabled animator starts over: default state, default parameter values.
+  void OnDeactivate() override;
+
+ private:
+  // Loads the controller when `controller` names another than the one loaded. False when there is none.
+  bool Bind();
+  // Bind, except inside Advance.
+  bool Ready();
+  void ReportMissing(std::string_view what, std::string_view name);
+  void Restart();
+  // Index of parameter `name` when it has type `type` (a trigger also answers Bool reads), else -1.
+  int Parameter(std::string_view name, ParameterType type, bool trigger_as_bool = false);
+  bool ConditionsHold(const AnimatorTransition& t) const;
+  bool ExitTimeReached(const AnimatorTransition& t, double from, double to) const;
+  const AnimatorTransition* ChooseTransition(double from, double to) const;
+  void FireEvents(size_t state, double from, double to);
+  void EnterCurrentState();
+  // True when a callback has switched state, restarted it, or stopped this animator.
+  bool Interrupted(size_t state) const;
+
+  std::shared_ptr<const AnimatorController> controller_;
+  std::string bound_name_;  // the `controller` value last bound, also when loading it failed
+  bool bound_ = false;
+  bool advancing_ = false;
+  std::vector<float> values_;  // per parameter; bools and triggers as 0 or 1
+  std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours_;  // per state
+  size_t current_ = 0;
+  int entered_ = -1;                   // the state whose enter callbacks ran and whose exit has not, or -1
+  bool restart_ = false;               // Play asked for the current state again
+  double time_ = 0;                    // clip seconds in the current state
+  std::vector<std::string> reported_;  // names already logged as missing
+};
+
+}  // namespace wh

@@ -1,0 +1,9 @@
+#include "engine/animation/register_animation.h"
+
+#include "engine/animation/animator.h"
+
+namespace wh {
+
+void RegisterAnimationTypes() { Registry::Register<Animator>("Animator"); }
+
+}  // namespace wh
