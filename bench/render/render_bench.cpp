@@ -2,19 +2,19 @@
 // OpenGL backend. Reports the CPU time our renderer spends preparing each frame (submission, culling,
 // posing, batching; not the driver), draw calls per frame and frames per second. Runs under Xvfb, or with
 // no X server at all through SDL's offscreen driver.
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/height_field.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/render/terrain_mesh.h"
 #include "engine/render/window.h"
-
-#include <benchmark/benchmark.h>
-#include <fmt/format.h>
-#include <glm/gtc/matrix_transform.hpp>
-
-#include <chrono>
-#include <cmath>
-#include <cstdlib>
 
 namespace wh {
 namespace {
@@ -48,7 +48,9 @@ void SubmitHud(Renderer& r, float t, SpriteId circle, SpriteId rounded) {
   for (int i = 0; i < 3; ++i) {
     ScreenRect bar{{20.0f, 20.0f + 34.0f * static_cast<float>(i)}, {300, 26}};
     r.SubmitUiImage({bar, rounded, {0.1f, 0.1f, 0.1f, 0.7f}, {}});
-    r.SubmitUiImage({bar, rounded, {0.9f, 0.2f + 0.3f * static_cast<float>(i), 0.2f, 1.0f},
+    r.SubmitUiImage({bar,
+                     rounded,
+                     {0.9f, 0.2f + 0.3f * static_cast<float>(i), 0.2f, 1.0f},
                      {FillMethod::Horizontal, 0.5f + 0.4f * std::sin(t + static_cast<float>(i)), 0, true}});
   }
   ScreenRect radar{{1080, 20}, {180, 180}, {0.5f, 0.5f}, t * 20.0f};
@@ -59,10 +61,11 @@ void SubmitHud(Renderer& r, float t, SpriteId circle, SpriteId rounded) {
     r.SubmitUiImage({blip, circle, i % 3 == 0 ? glm::vec4(1, 0, 0, 1) : glm::vec4(0, 1, 0, 1), {}});
   }
   for (int i = 0; i < 6; ++i) {
-    ScreenRect button{{1180.0f - 90.0f * static_cast<float>(i % 3), 520.0f + 90.0f * static_cast<float>(i / 3)},
-                      {80, 80}};
+    ScreenRect button{
+        {1180.0f - 90.0f * static_cast<float>(i % 3), 520.0f + 90.0f * static_cast<float>(i / 3)}, {80, 80}};
     r.SubmitUiImage({button, circle, {1, 1, 1, 0.8f}, {}});
-    r.SubmitUiImage({button, circle, {0, 0, 0, 0.5f}, {FillMethod::Radial360, std::fmod(t * 0.3f, 1.0f), 2, true}});
+    r.SubmitUiImage(
+        {button, circle, {0, 0, 0, 0.5f}, {FillMethod::Radial360, std::fmod(t * 0.3f, 1.0f), 2, true}});
   }
   ScreenRect stick{{60, 520}, {160, 160}};
   r.SubmitUiImage({stick, circle, {1, 1, 1, 0.3f}, {}});
@@ -102,10 +105,14 @@ void BM_RenderScene(benchmark::State& state) {
   std::vector<Creature> creatures;
   for (int i = 0; i < kCreatures; ++i) {
     float x = static_cast<float>(i % 20) * 4.0f - 38.0f, z = 12.0f + static_cast<float>(i / 20) * 5.0f;
-    PoseKind pose = i % 4 == 0 ? PoseKind::Idle : i % 4 == 1 ? PoseKind::Walk : i % 4 == 2 ? PoseKind::Run
-                                                                                           : PoseKind::Attack;
-    creatures.push_back({kinds[static_cast<size_t>(i) % kinds.size()], {x, HeightAt(ground, x, z), z},
-                         static_cast<float>(i * 37 % 360), pose});
+    PoseKind pose = i % 4 == 0   ? PoseKind::Idle
+                    : i % 4 == 1 ? PoseKind::Walk
+                    : i % 4 == 2 ? PoseKind::Run
+                                 : PoseKind::Attack;
+    creatures.push_back({kinds[static_cast<size_t>(i) % kinds.size()],
+                         {x, HeightAt(ground, x, z), z},
+                         static_cast<float>(i * 37 % 360),
+                         pose});
   }
   ParticleSettings cloud_settings;
   cloud_settings.box = {120, 6, 120};
@@ -133,13 +140,20 @@ void BM_RenderScene(benchmark::State& state) {
     renderer.SubmitMesh(terrain, glm::mat4(1.0f));
     for (size_t i = 0; i < creatures.size(); ++i) {
       const Creature& c = creatures[i];
-      glm::mat4 world = glm::rotate(glm::translate(glm::mat4(1.0f), c.position), glm::radians(c.yaw), {0, 1, 0});
+      glm::mat4 world =
+          glm::rotate(glm::translate(glm::mat4(1.0f), c.position), glm::radians(c.yaw), {0, 1, 0});
       renderer.SubmitModel(*c.model, world, {c.pose, t + static_cast<float>(i) * 0.1f, 1.0f, t});
       // A health bar over each creature, turned to face the camera about the vertical axis.
-      glm::mat4 bar = glm::translate(glm::mat4(1.0f), c.position + glm::vec3(0, c.model->box_high.y + 0.4f, 0));
+      glm::mat4 bar =
+          glm::translate(glm::mat4(1.0f), c.position + glm::vec3(0, c.model->box_high.y + 0.4f, 0));
       WorldSprite back{bar, {1.2f, 0.14f}, {0.5f, 0.5f}, SpriteAtlas::kWhite, {0.1f, 0.1f, 0.1f, 0.8f}, 0, 0};
-      WorldSprite fill{glm::translate(bar, {-0.6f, 0, -0.01f}), {1.2f * 0.6f, 0.14f}, {0.0f, 0.5f},
-                       SpriteAtlas::kWhite, {0.9f, 0.1f, 0.1f, 1.0f}, 1, 0};
+      WorldSprite fill{glm::translate(bar, {-0.6f, 0, -0.01f}),
+                       {1.2f * 0.6f, 0.14f},
+                       {0.0f, 0.5f},
+                       SpriteAtlas::kWhite,
+                       {0.9f, 0.1f, 0.1f, 1.0f},
+                       1,
+                       0};
       renderer.SubmitWorldSprite(back);
       renderer.SubmitWorldSprite(fill);
     }

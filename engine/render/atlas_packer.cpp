@@ -2,7 +2,8 @@
 
 namespace wh {
 
-AtlasPacker::AtlasPacker(int width, int height, int padding) : width_(width), height_(height), padding_(padding) {}
+AtlasPacker::AtlasPacker(int width, int height, int padding)
+    : width_(width), height_(height), padding_(padding) {}
 
 std::optional<AtlasRect> AtlasPacker::Allocate(int width, int height) {
   int w = width + padding_, h = height + padding_;

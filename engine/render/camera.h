@@ -3,10 +3,9 @@
 // into GL's right-handed view space (looking along -z), which mirrors the triangle winding.
 #pragma once
 
+#include <array>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <array>
 
 namespace wh {
 

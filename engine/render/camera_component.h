@@ -2,11 +2,11 @@
 // drawing distances. The first active camera draws the frame.
 #pragma once
 
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera.h"
-
-#include <vector>
 
 namespace wh {
 

@@ -1,13 +1,13 @@
 #include "engine/render/font.h"
 
-#include "engine/core/log.h"
-
 #include <stb/stb_truetype.h>
 
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "engine/core/log.h"
 
 namespace wh {
 
@@ -25,9 +25,10 @@ int PixelSize(float size_px) { return std::max(1, static_cast<int>(std::lround(s
 std::unique_ptr<Font> Font::Load(const std::string& path, int face) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    throw std::runtime_error(fmt::format(
-        "font \"{}\" cannot be read; install fonts-wqy-microhei (scripts/setup) or give another .ttf/.ttc path",
-        path));
+    throw std::runtime_error(
+        fmt::format("font \"{}\" cannot be read; install fonts-wqy-microhei (scripts/setup) or give another "
+                    ".ttf/.ttc path",
+                    path));
   }
   std::unique_ptr<Font> font(new Font());
   font->impl_ = std::make_unique<Impl>();
@@ -91,8 +92,8 @@ const Glyph& Font::GetGlyph(uint32_t codepoint, float size_px) {
       rect = packer_.Allocate(w, h);
     }
     if (rect) {
-      stbtt_MakeGlyphBitmap(&info, &atlas_[static_cast<size_t>(rect->y) * kAtlasSize + rect->x], w, h, kAtlasSize,
-                            scale, scale, index);
+      stbtt_MakeGlyphBitmap(&info, &atlas_[static_cast<size_t>(rect->y) * kAtlasSize + rect->x], w, h,
+                            kAtlasSize, scale, scale, index);
       glyph.uv0 = glm::vec2(rect->x, rect->y) / static_cast<float>(kAtlasSize);
       glyph.uv1 = glm::vec2(rect->x + w, rect->y + h) / static_cast<float>(kAtlasSize);
       glyph.offset = {static_cast<float>(x0), static_cast<float>(y0)};

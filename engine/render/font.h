@@ -2,15 +2,14 @@
 // time a text needs it at a given pixel size.
 #pragma once
 
-#include "engine/render/atlas_packer.h"
-
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/render/atlas_packer.h"
 
 namespace wh {
 

@@ -1,10 +1,9 @@
 #include "engine/render/gl_backend.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/type_ptr.hpp>
-
 #include <algorithm>
 #include <cstddef>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 
 namespace wh {
@@ -38,14 +37,27 @@ GlBackend::GlBackend(ShaderDialect dialect) {
   sky_ = MustBuild(SkyShader(), dialect);
   sprite_ = MustBuild(SpriteShader(), dialect);
   auto lit = [&](const char* name) { return glGetUniformLocation(lit_, name); };
-  lit_uniforms_ = {lit("u_view_projection"), lit("u_sun_direction"), lit("u_sun_color"), lit("u_sky_ambient"),
-                   lit("u_ground_ambient"),  lit("u_point_count"),    lit("u_point_position_range"),
-                   lit("u_point_color"),     lit("u_camera"),         lit("u_fog"),
+  lit_uniforms_ = {lit("u_view_projection"),
+                   lit("u_sun_direction"),
+                   lit("u_sun_color"),
+                   lit("u_sky_ambient"),
+                   lit("u_ground_ambient"),
+                   lit("u_point_count"),
+                   lit("u_point_position_range"),
+                   lit("u_point_color"),
+                   lit("u_camera"),
+                   lit("u_fog"),
                    lit("u_fog_color")};
   auto sky = [&](const char* name) { return glGetUniformLocation(sky_, name); };
-  sky_uniforms_ = {sky("u_inverse_view_projection"), sky("u_camera"),     sky("u_zenith"),
-                   sky("u_horizon"),  sky("u_ground"), sky("u_disc_direction"), sky("u_disc_color"),
-                   sky("u_disc_size"), sky("u_stars")};
+  sky_uniforms_ = {sky("u_inverse_view_projection"),
+                   sky("u_camera"),
+                   sky("u_zenith"),
+                   sky("u_horizon"),
+                   sky("u_ground"),
+                   sky("u_disc_direction"),
+                   sky("u_disc_color"),
+                   sky("u_disc_size"),
+                   sky("u_stars")};
   sprite_matrix_ = glGetUniformLocation(sprite_, "u_matrix");
   glUseProgram(sprite_);
   glUniform1i(glGetUniformLocation(sprite_, "u_sprites"), 0);
@@ -165,7 +177,8 @@ void GlBackend::DrawMeshes(const RenderFrame& frame, int& calls) {
   if (frame.batches.empty()) return;
   const RenderSettings& s = frame.settings;
   glUseProgram(lit_);
-  glUniformMatrix4fv(lit_uniforms_.view_projection, 1, GL_FALSE, glm::value_ptr(frame.projection * frame.view));
+  glUniformMatrix4fv(lit_uniforms_.view_projection, 1, GL_FALSE,
+                     glm::value_ptr(frame.projection * frame.view));
   DirectionalLight sun = frame.sun.value_or(DirectionalLight{{0, -1, 0}, {0, 0, 0}, 0.0f});
   glm::vec3 sun_color = sun.color * sun.intensity;
   glUniform3fv(lit_uniforms_.sun_direction, 1, glm::value_ptr(glm::normalize(sun.direction)));
@@ -224,8 +237,8 @@ void GlBackend::DrawSprites(const std::vector<SpriteVertex>& vertices, const glm
   glUniformMatrix4fv(sprite_matrix_, 1, GL_FALSE, glm::value_ptr(matrix));
   glBindVertexArray(sprite_vao_);
   glBindBuffer(GL_ARRAY_BUFFER, sprite_buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)), vertices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)),
+               vertices.data(), GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
   ++calls;
 }
@@ -248,8 +261,8 @@ int GlBackend::Draw(const RenderFrame& frame, const SpriteAtlas& sprites, const 
   DrawSprites(frame.shadow_vertices, view_projection, calls);
   DrawSprites(frame.world_vertices, view_projection, calls);
   glDisable(GL_DEPTH_TEST);
-  glm::mat4 screen = glm::ortho(0.0f, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y),
-                                0.0f, -1.0f, 1.0f);
+  glm::mat4 screen = glm::ortho(0.0f, static_cast<float>(frame.viewport.x),
+                                static_cast<float>(frame.viewport.y), 0.0f, -1.0f, 1.0f);
   DrawSprites(frame.ui_vertices, screen, calls);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);

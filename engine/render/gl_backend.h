@@ -2,11 +2,11 @@
 // the sky, instanced lit meshes, blob shadows and world sprites, then the screen layer.
 #pragma once
 
-#include "engine/render/gl_shaders.h"
-#include "engine/render/render_backend.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/render/gl_shaders.h"
+#include "engine/render/render_backend.h"
 
 namespace wh {
 
@@ -32,7 +32,8 @@ class GlBackend : public RenderBackend {
         point_position_range, point_color, camera, fog, fog_color;
   };
   struct SkyUniforms {
-    GLint inverse_view_projection, camera, zenith, horizon, ground, disc_direction, disc_color, disc_size, stars;
+    GLint inverse_view_projection, camera, zenith, horizon, ground, disc_direction, disc_color, disc_size,
+        stars;
   };
   void DrawSky(const RenderFrame& frame, int& calls);
   void DrawMeshes(const RenderFrame& frame, int& calls);

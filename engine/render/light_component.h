@@ -2,10 +2,10 @@
 // point light (a torch, a lamp) with a range.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
-
-#include <glm/glm.hpp>
 
 namespace wh {
 
@@ -14,7 +14,7 @@ enum class LightType { Directional, Point };
 template <>
 struct EnumNames<LightType> {
   static constexpr std::pair<LightType, const char*> values[] = {{LightType::Directional, "Directional"},
-                                                                  {LightType::Point, "Point"}};
+                                                                 {LightType::Point, "Point"}};
 };
 
 class LightComponent : public Component {

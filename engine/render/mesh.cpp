@@ -1,8 +1,7 @@
 #include "engine/render/mesh.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 namespace wh {
 namespace {
@@ -140,12 +139,18 @@ MeshData MakePlane() {
 
 MeshData MakePrimitive(Primitive primitive) {
   switch (primitive) {
-    case Primitive::Box: return MakeBox();
-    case Primitive::Sphere: return MakeSphere();
-    case Primitive::Capsule: return MakeCapsule();
-    case Primitive::Cylinder: return MakeCylinder();
-    case Primitive::Cone: return MakeCone();
-    case Primitive::Plane: return MakePlane();
+    case Primitive::Box:
+      return MakeBox();
+    case Primitive::Sphere:
+      return MakeSphere();
+    case Primitive::Capsule:
+      return MakeCapsule();
+    case Primitive::Cylinder:
+      return MakeCylinder();
+    case Primitive::Cone:
+      return MakeCone();
+    case Primitive::Plane:
+      return MakePlane();
   }
   return MakeBox();
 }

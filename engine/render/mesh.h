@@ -2,9 +2,8 @@
 // Primitives fill the unit cube centred at the origin, so a part's size is simply its scale.
 #pragma once
 
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace wh {

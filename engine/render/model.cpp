@@ -1,14 +1,14 @@
 #include "engine/render/model.h"
 
 #include <fmt/format.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 #define GLM_ENABLE_EXPERIMENTAL
-#include <glm/gtx/euler_angles.hpp>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <glm/gtx/euler_angles.hpp>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace wh {
@@ -24,9 +24,8 @@ glm::vec3 ReadVec3(const json& j, const char* key, glm::vec3 fallback, const std
   auto it = j.find(key);
   if (it == j.end()) return fallback;
   if (it->is_number()) return glm::vec3(it->get<float>());
-  if (!it->is_array() || it->size() != 3 || !std::all_of(it->begin(), it->end(), [](const json& v) {
-        return v.is_number();
-      })) {
+  if (!it->is_array() || it->size() != 3 ||
+      !std::all_of(it->begin(), it->end(), [](const json& v) { return v.is_number(); })) {
     Fail(where, fmt::format("\"{}\" must be three numbers", key));
   }
   return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
@@ -45,7 +44,8 @@ glm::vec3 ReadColor(const json& j, const std::string& where) {
       Fail(where, "\"color\" must look like \"#rrggbb\"");
     }
     return glm::vec3(static_cast<float>((value >> 16) & 0xff), static_cast<float>((value >> 8) & 0xff),
-                     static_cast<float>(value & 0xff)) / 255.0f;
+                     static_cast<float>(value & 0xff)) /
+           255.0f;
   }
   return ReadVec3(j, "color", glm::vec3(1.0f), where);
 }
@@ -61,8 +61,8 @@ Primitive ReadShape(const std::string& name, const std::string& where) {
 
 PartRole ReadRole(const std::string& name, const std::string& where) {
   static const std::map<std::string, PartRole> roles = {
-      {"body", PartRole::Body}, {"head", PartRole::Head}, {"neck", PartRole::Neck},
-      {"leg", PartRole::Leg},   {"arm", PartRole::Arm},   {"tail", PartRole::Tail},
+      {"body", PartRole::Body}, {"head", PartRole::Head},       {"neck", PartRole::Neck},
+      {"leg", PartRole::Leg},   {"arm", PartRole::Arm},         {"tail", PartRole::Tail},
       {"ear", PartRole::Ear},   {"segment", PartRole::Segment}, {"detail", PartRole::Detail}};
   auto it = roles.find(name);
   if (it == roles.end()) Fail(where, fmt::format("unknown role \"{}\"", name));
@@ -74,15 +74,18 @@ PartRole ReadRole(const std::string& name, const std::string& where) {
 glm::vec3 DefaultPivot(const ModelPart& part) {
   switch (part.role) {
     case PartRole::Leg:
-    case PartRole::Arm: return part.offset + glm::vec3(0.0f, part.size.y * 0.5f, 0.0f);
-    case PartRole::Tail: return part.offset + glm::vec3(0.0f, 0.0f, part.size.z * 0.5f);
-    default: return part.offset;
+    case PartRole::Arm:
+      return part.offset + glm::vec3(0.0f, part.size.y * 0.5f, 0.0f);
+    case PartRole::Tail:
+      return part.offset + glm::vec3(0.0f, 0.0f, part.size.z * 0.5f);
+    default:
+      return part.offset;
   }
 }
 
 // Trotting order: diagonal legs move together, so left-front pairs with right-back.
 float DefaultPhase(const ModelPart& part) {
-  bool left = part.offset.x < 0.0f, front = part.offset.z > 0.0f;
+  bool left = part.offset.x<0.0f, front = part.offset.z> 0.0f;
   float phase = (left == front) ? 0.0f : 0.5f;
   if (part.role == PartRole::Arm) phase += 0.5f;  // arms swing against the leg on their side
   if (part.role == PartRole::Segment) phase = -part.offset.z * 0.5f;

@@ -2,14 +2,13 @@
 // role that tells the procedural poses how it moves (legs swing, the head bobs, the tail sways).
 #pragma once
 
-#include "engine/render/mesh.h"
-
 #include <glm/glm.hpp>
-#include <nlohmann/json_fwd.hpp>
-
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
+
+#include "engine/render/mesh.h"
 
 namespace wh {
 
@@ -19,21 +18,21 @@ struct ModelPart {
   std::string name;
   PartRole role = PartRole::Detail;
   Primitive shape = Primitive::Box;
-  glm::vec3 size{1.0f};    // extent along the part's own axes, world units
-  glm::vec3 offset{0.0f};  // centre in model space (feet on y = 0, facing +z)
+  glm::vec3 size{1.0f};      // extent along the part's own axes, world units
+  glm::vec3 offset{0.0f};    // centre in model space (feet on y = 0, facing +z)
   glm::vec3 rotation{0.0f};  // Euler degrees, yaw(y) * pitch(x) * roll(z)
   glm::vec3 color{1.0f};
-  glm::vec3 pivot{0.0f};   // the joint it turns about, model space
-  float phase = 0.0f;      // where in the stride cycle a leg, arm or segment is, 0..1
-  int parent = -1;         // index of the part it moves with, always before this one
-  glm::mat4 rest{1.0f};    // offset * rotation * size, filled when the model is parsed
+  glm::vec3 pivot{0.0f};  // the joint it turns about, model space
+  float phase = 0.0f;     // where in the stride cycle a leg, arm or segment is, 0..1
+  int parent = -1;        // index of the part it moves with, always before this one
+  glm::mat4 rest{1.0f};   // offset * rotation * size, filled when the model is parsed
 };
 
 // How strongly a model's poses move; every value has a default so most models name none.
 struct Gait {
-  float stride_degrees = 28.0f;  // leg swing either side at walking speed
+  float stride_degrees = 28.0f;   // leg swing either side at walking speed
   float steps_per_second = 1.6f;  // stride cycles per second at speed 1
-  float bob = 0.03f;             // body rise and fall while walking, world units
+  float bob = 0.03f;              // body rise and fall while walking, world units
   float breath = 0.015f;          // relative chest swell while idle
   float lunge = 0.35f;            // how far the body shoots forward in an attack, world units
 };
@@ -42,7 +41,7 @@ struct Model {
   std::string name;
   std::vector<ModelPart> parts;
   Gait gait;
-  float shadow_radius = 0.5f;  // blob shadow under the model, world units
+  float shadow_radius = 0.5f;               // blob shadow under the model, world units
   glm::vec3 box_low{0.0f}, box_high{0.0f};  // tight box around the parts at rest, model space
   // A sphere around every part in model space, with room for poses; used for culling.
   glm::vec3 bounds_centre{0.0f};

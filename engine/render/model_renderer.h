@@ -2,20 +2,19 @@
 // that the animator reports each frame.
 #pragma once
 
+#include <glm/glm.hpp>
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/pose.h"
-
-#include <glm/glm.hpp>
-
-#include <string>
 
 namespace wh {
 
 class ModelRenderer : public Component {
  public:
-  std::string model;         // a model name: the file name in data/models without ".json"
-  glm::vec4 color{1.0f};     // multiplies every part's colour; white leaves the model as described
+  std::string model;      // a model name: the file name in data/models without ".json"
+  glm::vec4 color{1.0f};  // multiplies every part's colour; white leaves the model as described
   bool blob_shadow = true;
 
   static void Describe(TypeBuilder<ModelRenderer>& t);

@@ -46,7 +46,8 @@ void ParticleSystem::Update(float dt, glm::vec3 emitter) {
 }
 
 float ParticleSystem::SizeOf(const Particle& p) const {
-  return settings_.start_size + (settings_.end_size - settings_.start_size) * std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+  return settings_.start_size +
+         (settings_.end_size - settings_.start_size) * std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
 }
 
 glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {

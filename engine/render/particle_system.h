@@ -2,28 +2,27 @@
 // emitter, drift, grow and fade, and are drawn as camera-facing soft sprites.
 #pragma once
 
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
 #include "engine/core/fields.h"
 #include "engine/render/sprite_atlas.h"
-
-#include <glm/glm.hpp>
-
-#include <cstdint>
-#include <vector>
 
 namespace wh {
 
 struct ParticleSettings {
-  float rate = 4.0f;              // particles born per second while emitting
-  float lifetime = 6.0f;          // seconds
-  glm::vec3 box{40.0f, 4.0f, 40.0f};  // extent of the birth volume around the emitter, world units
+  float rate = 4.0f;                     // particles born per second while emitting
+  float lifetime = 6.0f;                 // seconds
+  glm::vec3 box{40.0f, 4.0f, 40.0f};     // extent of the birth volume around the emitter, world units
   glm::vec3 velocity{1.0f, 0.0f, 0.0f};  // world units per second
-  float velocity_spread = 0.3f;   // random part of the velocity, world units per second
-  float start_size = 6.0f;        // world units
+  float velocity_spread = 0.3f;          // random part of the velocity, world units per second
+  float start_size = 6.0f;               // world units
   float end_size = 10.0f;
   glm::vec4 color{1.0f, 1.0f, 1.0f, 0.8f};
-  float fade_seconds = 1.5f;      // fade in after birth and out before death
+  float fade_seconds = 1.5f;  // fade in after birth and out before death
   int max_particles = 128;
-  SpriteId sprite = -1;           // -1: the renderer's soft blob
+  SpriteId sprite = -1;  // -1: the renderer's soft blob
   int sorting_order = 0;
   uint32_t seed = 1;
 

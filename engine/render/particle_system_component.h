@@ -2,11 +2,11 @@
 // object's position and live in world space, so they stay put while the object moves on.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/particle_system.h"
-
-#include <memory>
 
 namespace wh {
 

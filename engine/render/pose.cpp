@@ -1,12 +1,11 @@
 #include "engine/render/pose.h"
 
-#include <glm/gtc/constants.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <string>
 
 namespace wh {
@@ -103,7 +102,8 @@ glm::mat4 PartMotion(const Model& model, const ModelPart& part, const PoseInput&
       float swell = 1.0f + model.gait.breath * std::sin(input.clock * 2.2f);
       return AboutPivot(part.pivot, glm::scale(glm::mat4(1.0f), {swell, swell, 1.0f}));
     }
-    case PartRole::Detail: return glm::mat4(1.0f);
+    case PartRole::Detail:
+      return glm::mat4(1.0f);
   }
   return glm::mat4(1.0f);
 }
@@ -161,7 +161,8 @@ glm::mat4 RootMotion(const Model& model, const PoseInput& input) {
       return glm::translate(m, {0.0f, -0.3f * height + breath, 0.0f});
     }
     case PoseKind::Idle:
-    case PoseKind::Eat: return m;
+    case PoseKind::Eat:
+      return m;
   }
   return m;
 }

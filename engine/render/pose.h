@@ -2,10 +2,10 @@
 // kind, how long it has run and the animator's speed, so no animation files are needed.
 #pragma once
 
-#include "engine/render/model.h"
-
 #include <span>
 #include <string_view>
+
+#include "engine/render/model.h"
 
 namespace wh {
 

@@ -1,12 +1,12 @@
 // What draws a prepared frame: the OpenGL backend in a window, or nothing at all in headless runs.
 #pragma once
 
+#include <optional>
+
 #include "engine/render/font.h"
 #include "engine/render/image.h"
 #include "engine/render/render_frame.h"
 #include "engine/render/sprite_atlas.h"
-
-#include <optional>
 
 namespace wh {
 

@@ -2,15 +2,14 @@
 // instances grouped per mesh, sprite vertices for the world pass and the screen pass.
 #pragma once
 
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <optional>
+#include <vector>
+
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/render_settings.h"
-
-#include <glm/glm.hpp>
-
-#include <cstdint>
-#include <optional>
-#include <vector>
 
 namespace wh {
 

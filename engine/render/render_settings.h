@@ -1,9 +1,9 @@
 // How the world is lit and what surrounds it: the values day and night lighting writes each level.
 #pragma once
 
-#include "engine/core/fields.h"
-
 #include <glm/glm.hpp>
+
+#include "engine/core/fields.h"
 
 namespace wh {
 
@@ -33,8 +33,8 @@ struct RenderSettings {
   Sky sky = Sky::Day();
   bool fog = true;
   glm::vec3 fog_color{0.70f, 0.80f, 0.90f};
-  float fog_start = 40.0f;  // world units from the camera where fog begins
-  float fog_end = 300.0f;   // where it hides everything
+  float fog_start = 40.0f;          // world units from the camera where fog begins
+  float fog_end = 300.0f;           // where it hides everything
   float ambient_intensity = 0.85f;  // scales the sky's ambient light
 };
 

@@ -1,5 +1,8 @@
 #include "engine/render/render_system.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -14,9 +17,6 @@
 #include "engine/render/terrain_renderer.h"
 #include "engine/render/text_mesh.h"
 #include "engine/render/window.h"
-
-#include <algorithm>
-#include <filesystem>
 
 namespace wh {
 namespace {
@@ -85,7 +85,8 @@ void RenderSystem::DrawScene() {
     const Model* model = models.Find(m->model);
     if (model == nullptr) {
       if (std::find(missing_models_.begin(), missing_models_.end(), m->model) == missing_models_.end()) {
-        Log::Error("{}: no model \"{}\" in {}/models", m->GetObject().Path(), m->model, engine_.Config().data_dir);
+        Log::Error("{}: no model \"{}\" in {}/models", m->GetObject().Path(), m->model,
+                   engine_.Config().data_dir);
         missing_models_.push_back(m->model);
       }
       continue;
@@ -101,13 +102,13 @@ void RenderSystem::DrawScene() {
       if (s->resolved < 0) Log::Error("{}: no sprite \"{}\"", s->GetObject().Path(), s->sprite);
       s->resolved_name = s->sprite;
     }
-    r.SubmitWorldSprite({s->GetTransform().LocalToWorld(), s->size, s->pivot, std::max(s->resolved, 0), s->color,
-                         s->sorting_order, s->GetObject().Layer()});
+    r.SubmitWorldSprite({s->GetTransform().LocalToWorld(), s->size, s->pivot, std::max(s->resolved, 0),
+                         s->color, s->sorting_order, s->GetObject().Layer()});
   }
   for (const TextMesh* t : ActiveList<TextMesh>::All()) {
     if (!Drawable(t, engine_)) continue;
-    r.SubmitWorldText({t->GetTransform().LocalToWorld(), t->text, t->character_size, t->color, t->sorting_order,
-                       t->GetObject().Layer()});
+    r.SubmitWorldText({t->GetTransform().LocalToWorld(), t->text, t->character_size, t->color,
+                       t->sorting_order, t->GetObject().Layer()});
   }
   for (const ParticleSystemComponent* p : ActiveList<ParticleSystemComponent>::All()) {
     if (Drawable(p, engine_) && p->System()) r.SubmitParticles(*p->System(), p->GetObject().Layer());

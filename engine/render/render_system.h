@@ -3,14 +3,14 @@
 // Headless runs add it without a renderer: render settings and components still work, nothing is drawn.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/render/model.h"
 #include "engine/render/render_settings.h"
 #include "engine/render/renderer.h"
-
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace wh {
 

@@ -1,12 +1,11 @@
 #include "engine/render/renderer.h"
 
-#include "engine/core/log.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <chrono>
+#include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
+
+#include "engine/core/log.h"
 
 namespace wh {
 namespace {
@@ -15,7 +14,8 @@ constexpr float kWorldTextPixels = 48.0f;  // world texts are rasterised at this
 constexpr float kShadowLift = 0.04f;       // keeps blob shadows above the ground they lie on
 
 long long NowNs() {
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -86,7 +86,8 @@ void Renderer::BeginFrame(const Camera& camera, const RenderSettings& settings, 
   frame_.settings = settings;
   frame_.viewport = viewport;
   frame_.view = camera.View();
-  frame_.projection = camera.Projection(static_cast<float>(viewport.x) / static_cast<float>(std::max(viewport.y, 1)));
+  frame_.projection =
+      camera.Projection(static_cast<float>(viewport.x) / static_cast<float>(std::max(viewport.y, 1)));
   view_projection_ = frame_.projection * frame_.view;
   frustum_.emplace(view_projection_);
 }
@@ -97,7 +98,8 @@ void Renderer::AddPointLight(const PointLight& light) { frame_.point_lights.push
 
 bool Renderer::Visible(glm::vec3 centre, float radius, int layer) {
   float reach = frame_.camera.CullDistance(layer);
-  bool visible = glm::length(centre - frame_.camera.position) - radius <= reach && frustum_->Intersects(centre, radius);
+  bool visible =
+      glm::length(centre - frame_.camera.position) - radius <= reach && frustum_->Intersects(centre, radius);
   if (!visible) ++stats_.culled;
   return visible;
 }
@@ -111,7 +113,8 @@ void Renderer::SubmitModel(const Model& model, const glm::mat4& world, const Pos
   ComputePose(model, pose, pose_scratch_);
   for (size_t i = 0; i < model.parts.size(); ++i) {
     const ModelPart& part = model.parts[i];
-    per_mesh_[static_cast<size_t>(part.shape)].push_back({world * pose_scratch_[i], glm::vec4(part.color, 1.0f) * style.tint});
+    per_mesh_[static_cast<size_t>(part.shape)].push_back(
+        {world * pose_scratch_[i], glm::vec4(part.color, 1.0f) * style.tint});
   }
   if (style.blob_shadow) AddShadow(model, world);
 }
@@ -127,8 +130,8 @@ void Renderer::AddShadow(const Model& model, const glm::mat4& world) {
     corners[i] = p;
   }
   const Sprite& soft = sprites_.Get(sprites_.Find("soft"));
-  AddWorldQuad(corners, soft.uv0, soft.uv1, PackColor({0.0f, 0.0f, 0.0f, 0.45f}), Texture(SpriteTexture::Sprites),
-               frame_.shadow_vertices);
+  AddWorldQuad(corners, soft.uv0, soft.uv1, PackColor({0.0f, 0.0f, 0.0f, 0.45f}),
+               Texture(SpriteTexture::Sprites), frame_.shadow_vertices);
 }
 
 void Renderer::SubmitMesh(MeshId mesh, const glm::mat4& world, glm::vec4 color, int layer) {
@@ -139,8 +142,8 @@ void Renderer::SubmitMesh(MeshId mesh, const glm::mat4& world, glm::vec4 color, 
 }
 
 // Corners in order top-left, top-right, bottom-right, bottom-left of the sprite.
-void Renderer::AddWorldQuad(const glm::vec3 corners[4], glm::vec2 uv0, glm::vec2 uv1, uint32_t color, float texture,
-                            std::vector<SpriteVertex>& out) {
+void Renderer::AddWorldQuad(const glm::vec3 corners[4], glm::vec2 uv0, glm::vec2 uv1, uint32_t color,
+                            float texture, std::vector<SpriteVertex>& out) {
   SpriteVertex tl{corners[0], uv0, color, texture}, tr{corners[1], {uv1.x, uv0.y}, color, texture};
   SpriteVertex br{corners[2], uv1, color, texture}, bl{corners[3], {uv0.x, uv1.y}, color, texture};
   out.insert(out.end(), {tl, tr, br, tl, br, bl});
@@ -156,7 +159,8 @@ void Renderer::SubmitWorldSprite(const WorldSprite& s) {
                           glm::vec3(s.world * glm::vec4(high.x, low.y, 0, 1)),
                           glm::vec3(s.world * glm::vec4(low.x, low.y, 0, 1))};
   uint32_t first = static_cast<uint32_t>(world_scratch_.size());
-  AddWorldQuad(corners, sprite.uv0, sprite.uv1, PackColor(s.color), Texture(SpriteTexture::Sprites), world_scratch_);
+  AddWorldQuad(corners, sprite.uv0, sprite.uv1, PackColor(s.color), Texture(SpriteTexture::Sprites),
+               world_scratch_);
   world_items_.push_back({s.sorting_order, glm::length(centre - frame_.camera.position), first, 6});
 }
 
@@ -176,7 +180,9 @@ void Renderer::SubmitWorldText(const WorldText& t) {
   uint32_t first = static_cast<uint32_t>(world_scratch_.size());
   uint32_t color = PackColor(t.color);
   // Layout is in pixels with y down; the text's local plane has y up.
-  auto local = [&](float x, float y) { return glm::vec3(t.world * glm::vec4(x * scale, -y * scale, 0.0f, 1.0f)); };
+  auto local = [&](float x, float y) {
+    return glm::vec3(t.world * glm::vec4(x * scale, -y * scale, 0.0f, 1.0f));
+  };
   for (const GlyphQuad& g : glyph_scratch_) {
     glm::vec3 corners[4] = {local(g.p0.x, g.p0.y), local(g.p1.x, g.p0.y), local(g.p1.x, g.p1.y),
                             local(g.p0.x, g.p1.y)};
@@ -197,9 +203,10 @@ void Renderer::SubmitParticles(const ParticleSystem& particles, int layer) {
     glm::vec3 corners[4] = {p.position + (up - right) * half, p.position + (up + right) * half,
                             p.position + (right - up) * half, p.position - (up + right) * half};
     uint32_t first = static_cast<uint32_t>(world_scratch_.size());
-    AddWorldQuad(corners, sprite.uv0, sprite.uv1, PackColor(particles.ColorOf(p)), Texture(SpriteTexture::Sprites),
-                 world_scratch_);
-    world_items_.push_back({settings.sorting_order, glm::length(p.position - frame_.camera.position), first, 6});
+    AddWorldQuad(corners, sprite.uv0, sprite.uv1, PackColor(particles.ColorOf(p)),
+                 Texture(SpriteTexture::Sprites), world_scratch_);
+    world_items_.push_back(
+        {settings.sorting_order, glm::length(p.position - frame_.camera.position), first, 6});
   }
 }
 
@@ -226,8 +233,10 @@ void Renderer::SubmitUiText(const UiText& text) {
   uint32_t color = PackColor(text.color);
   float tex = Texture(SpriteTexture::Glyphs);
   for (const GlyphQuad& g : glyph_scratch_) {
-    SpriteVertex tl{place(g.p0), g.uv0, color, tex}, tr{place({g.p1.x, g.p0.y}), {g.uv1.x, g.uv0.y}, color, tex};
-    SpriteVertex br{place(g.p1), g.uv1, color, tex}, bl{place({g.p0.x, g.p1.y}), {g.uv0.x, g.uv1.y}, color, tex};
+    SpriteVertex tl{place(g.p0), g.uv0, color, tex},
+        tr{place({g.p1.x, g.p0.y}), {g.uv1.x, g.uv0.y}, color, tex};
+    SpriteVertex br{place(g.p1), g.uv1, color, tex},
+        bl{place({g.p0.x, g.p1.y}), {g.uv0.x, g.uv1.y}, color, tex};
     frame_.ui_vertices.insert(frame_.ui_vertices.end(), {tl, tr, br, tl, br, bl});
   }
 }

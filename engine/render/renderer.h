@@ -6,8 +6,12 @@
 //   FrameStats stats = renderer.EndFrame();
 #pragma once
 
-#include "engine/render/font.h"
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "engine/core/height_field.h"
+#include "engine/render/font.h"
 #include "engine/render/model.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/pose.h"
@@ -15,10 +19,6 @@
 #include "engine/render/render_frame.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/ui_geometry.h"
-
-#include <memory>
-#include <string>
-#include <string_view>
 
 namespace wh {
 
@@ -65,9 +65,9 @@ struct UiText {
 
 struct FrameStats {
   int draw_calls = 0;
-  int instances = 0;      // mesh instances drawn (one per model part)
-  int models = 0;         // models submitted and visible
-  int culled = 0;         // models, meshes, sprites and texts skipped as out of view or too far
+  int instances = 0;        // mesh instances drawn (one per model part)
+  int models = 0;           // models submitted and visible
+  int culled = 0;           // models, meshes, sprites and texts skipped as out of view or too far
   double submit_ms = 0.0;   // CPU time from BeginFrame until the frame was handed to the backend
   double backend_ms = 0.0;  // CPU time inside the backend's Draw (driver calls included)
 };
@@ -91,7 +91,8 @@ class Renderer {
   void SetSun(const DirectionalLight& light);
   void AddPointLight(const PointLight& light);
   // Draws `model` posed by `pose` at `world` (feet at the origin, facing +z).
-  void SubmitModel(const Model& model, const glm::mat4& world, const PoseInput& pose, const ModelStyle& style = {});
+  void SubmitModel(const Model& model, const glm::mat4& world, const PoseInput& pose,
+                   const ModelStyle& style = {});
   void SubmitMesh(MeshId mesh, const glm::mat4& world, glm::vec4 color = glm::vec4(1.0f), int layer = 0);
   void SubmitWorldSprite(const WorldSprite& sprite);
   void SubmitWorldText(const WorldText& text);

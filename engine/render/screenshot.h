@@ -2,9 +2,9 @@
 // console's screenshot command both end here.
 #pragma once
 
-#include "engine/render/renderer.h"
-
 #include <string>
+
+#include "engine/render/renderer.h"
 
 namespace wh {
 

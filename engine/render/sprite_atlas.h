@@ -2,14 +2,13 @@
 // texture: generated shapes (solid, circle, soft blob, ring, rounded box) and PNG files.
 #pragma once
 
-#include "engine/render/atlas_packer.h"
-#include "engine/render/image.h"
-
 #include <glm/glm.hpp>
-
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/render/atlas_packer.h"
+#include "engine/render/image.h"
 
 namespace wh {
 

@@ -2,13 +2,12 @@
 // xy plane so that the object's scale stretches it: a bar's fill shrinks by scaling x about its pivot.
 #pragma once
 
+#include <glm/glm.hpp>
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/sprite_atlas.h"
-
-#include <glm/glm.hpp>
-
-#include <string>
 
 namespace wh {
 
@@ -17,9 +16,9 @@ class SpriteRenderer : public Component {
   std::string sprite = "white";  // a generated sprite ("white", "circle", "soft", "ring", "rounded") or a PNG
                                  // path under the data folder
   glm::vec4 color{1.0f};
-  glm::vec2 size{1.0f};          // world units before the object's scale
-  glm::vec2 pivot{0.5f};         // 0..1: the point of the sprite at the object's position
-  int sorting_order = 0;         // higher draws over lower
+  glm::vec2 size{1.0f};   // world units before the object's scale
+  glm::vec2 pivot{0.5f};  // 0..1: the point of the sprite at the object's position
+  int sorting_order = 0;  // higher draws over lower
 
   static void Describe(TypeBuilder<SpriteRenderer>& t);
   ~SpriteRenderer() override;

@@ -10,8 +10,8 @@ struct TerrainColors {
   glm::vec3 sand{0.76f, 0.70f, 0.50f};
   float sand_below = -1e9f;  // world height under which the ground is sand (shores)
   glm::vec3 grass{0.36f, 0.55f, 0.22f};
-  glm::vec3 high{0.47f, 0.52f, 0.30f};   // drier grass up the hills
-  glm::vec3 rock{0.50f, 0.47f, 0.43f};   // steep slopes
+  glm::vec3 high{0.47f, 0.52f, 0.30f};  // drier grass up the hills
+  glm::vec3 rock{0.50f, 0.47f, 0.43f};  // steep slopes
 };
 
 // One vertex per sample, two triangles per cell split along the diagonal HeightAt uses.

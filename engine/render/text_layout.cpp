@@ -10,9 +10,12 @@ struct Line {
 
 float AlignOffset(TextAlign align, float free_space) {
   switch (align) {
-    case TextAlign::Start: return 0.0f;
-    case TextAlign::Centre: return free_space * 0.5f;
-    case TextAlign::End: return free_space;
+    case TextAlign::Start:
+      return 0.0f;
+    case TextAlign::Centre:
+      return free_space * 0.5f;
+    case TextAlign::End:
+      return free_space;
   }
   return 0.0f;
 }
@@ -140,7 +143,8 @@ glm::vec2 MeasureText(Font& font, std::string_view text, float size_px) {
   float width = 0.0f;
   for (const Line& line : lines) width = std::max(width, line.width);
   FontMetrics metrics = font.Metrics(size_px);
-  return {width, metrics.line_height * static_cast<float>(lines.size() - 1) + metrics.ascent + metrics.descent};
+  return {width,
+          metrics.line_height * static_cast<float>(lines.size() - 1) + metrics.ascent + metrics.descent};
 }
 
 }  // namespace wh

@@ -2,10 +2,10 @@
 // Coordinates are pixels, y down, relative to the rectangle's top-left corner.
 #pragma once
 
-#include "engine/render/font.h"
-
 #include <string_view>
 #include <vector>
+
+#include "engine/render/font.h"
 
 namespace wh {
 

@@ -2,12 +2,11 @@
 // its local +x axis, seen correctly from the side its forward axis points away from.
 #pragma once
 
+#include <glm/glm.hpp>
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
-
-#include <glm/glm.hpp>
-
-#include <string>
 
 namespace wh {
 

@@ -1,10 +1,9 @@
 #include "engine/render/ui_geometry.h"
 
-#include <glm/gtc/constants.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
 
 namespace wh {
 namespace {
@@ -70,7 +69,9 @@ void BuildImageTriangles(const ScreenRect& rect, const Sprite& sprite, const Fil
   float angle = glm::radians(rect.rotation_degrees);
   Mapper map{rect, sprite, std::cos(angle), std::sin(angle)};
   switch (amount >= 1.0f ? FillMethod::None : fill.method) {
-    case FillMethod::None: AddQuad(map, {0, 0}, {1, 1}, out); break;
+    case FillMethod::None:
+      AddQuad(map, {0, 0}, {1, 1}, out);
+      break;
     case FillMethod::Horizontal:
       if (fill.origin == 1) {
         AddQuad(map, {1.0f - amount, 0.0f}, {1, 1}, out);
@@ -85,7 +86,9 @@ void BuildImageTriangles(const ScreenRect& rect, const Sprite& sprite, const Fil
         AddQuad(map, {0.0f, 1.0f - amount}, {1, 1}, out);
       }
       break;
-    case FillMethod::Radial360: AddRadial(map, fill, out); break;
+    case FillMethod::Radial360:
+      AddRadial(map, fill, out);
+      break;
   }
 }
 

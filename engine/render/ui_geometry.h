@@ -2,11 +2,10 @@
 // Shared by the UI and anything else drawing sprites in pixel space.
 #pragma once
 
-#include "engine/render/sprite_atlas.h"
-
 #include <glm/glm.hpp>
-
 #include <vector>
+
+#include "engine/render/sprite_atlas.h"
 
 namespace wh {
 

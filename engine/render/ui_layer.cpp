@@ -9,10 +9,14 @@ namespace {
 
 FillMethod ToFill(ImageFillMethod method) {
   switch (method) {
-    case ImageFillMethod::None: return FillMethod::None;
-    case ImageFillMethod::Horizontal: return FillMethod::Horizontal;
-    case ImageFillMethod::Vertical: return FillMethod::Vertical;
-    case ImageFillMethod::Radial: return FillMethod::Radial360;
+    case ImageFillMethod::None:
+      return FillMethod::None;
+    case ImageFillMethod::Horizontal:
+      return FillMethod::Horizontal;
+    case ImageFillMethod::Vertical:
+      return FillMethod::Vertical;
+    case ImageFillMethod::Radial:
+      return FillMethod::Radial360;
   }
   return FillMethod::None;
 }
@@ -29,8 +33,8 @@ SpriteId UiLayer::Resolve(Renderer& renderer, const std::string& name) {
   SpriteId id = renderer.Sprites().Find(name);
   if (id < 0) id = renderer.Sprites().LoadFile(data_dir_ + "/" + name);
   if (id < 0) {
-    Log::Error("UI sprite \"{}\" is neither a generated sprite nor a PNG under {}; drawn as plain colour", name,
-               data_dir_);
+    Log::Error("UI sprite \"{}\" is neither a generated sprite nor a PNG under {}; drawn as plain colour",
+               name, data_dir_);
     id = SpriteAtlas::kWhite;
   }
   sprites_.emplace(name, id);

@@ -1,11 +1,11 @@
 // Draws the UI module's visible images and texts (UiSystem::DrawList) over the 3D scene.
 #pragma once
 
-#include "engine/render/render_system.h"
-#include "engine/ui/ui_system.h"
-
 #include <string>
 #include <unordered_map>
+
+#include "engine/render/render_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace wh {
 

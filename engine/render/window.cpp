@@ -12,10 +12,11 @@ namespace wh {
 
 Window::Window(const WindowSettings& settings) : gles_(settings.gles), max_fps_(settings.max_fps) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    throw std::runtime_error(fmt::format("cannot start SDL video: {} (run with --headless, or under xvfb-run)",
-                                         SDL_GetError()));
+    throw std::runtime_error(
+        fmt::format("cannot start SDL video: {} (run with --headless, or under xvfb-run)", SDL_GetError()));
   }
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                      gles_ ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles_ ? 0 : 3);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -23,20 +24,21 @@ Window::Window(const WindowSettings& settings) : gles_(settings.gles), max_fps_(
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                             settings.height, flags);
+  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             settings.width, settings.height, flags);
   if (window_ == nullptr) {
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error(fmt::format("cannot open a {}x{} window: {}", settings.width, settings.height, error));
+    throw std::runtime_error(
+        fmt::format("cannot open a {}x{} window: {}", settings.width, settings.height, error));
   }
   context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) {
     std::string error = SDL_GetError();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    throw std::runtime_error(fmt::format("cannot create an OpenGL {} context: {}", gles_ ? "ES 3.0" : "3.3 core",
-                                         error));
+    throw std::runtime_error(
+        fmt::format("cannot create an OpenGL {} context: {}", gles_ ? "ES 3.0" : "3.3 core", error));
   }
   // Swapping on the offscreen driver does not wait for anything: finish each frame so timing stays honest.
   finish_each_frame_ = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
@@ -72,7 +74,8 @@ void Window::Present() {
 }
 
 void Window::SetFullscreen(bool fullscreen) {
-  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = fullscreen;
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0)
+    fullscreen_ = fullscreen;
 }
 
 void Window::SetVsync(bool vsync) {

@@ -2,9 +2,8 @@
 // fullscreen toggle, vsync and an optional frame-rate cap. Headless runs never create one.
 #pragma once
 
-#include <glm/glm.hpp>
-
 #include <chrono>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 

@@ -49,10 +49,10 @@ TEST(Frustum, KeepsSpheresThatTouchTheViewAndDropsTheRest) {
     float radius;
     bool visible;
   } cases[] = {
-      {{0, 0, 10}, 0.5f, true},     {{0, 0, -10}, 0.5f, false},  // behind
-      {{0, 0, -10}, 10.5f, true},   // big enough to reach forward past the near plane
-      {{0, 0, 150}, 1.0f, false},   {{0, 0, 99.5f}, 1.0f, true},  // straddling the far plane
-      {{50, 0, 10}, 1.0f, false},   {{8, 0, 10}, 3.0f, true},     // just over the left/right edge
+      {{0, 0, 10}, 0.5f, true},   {{0, 0, -10}, 0.5f, false},  // behind
+      {{0, 0, -10}, 10.5f, true},  // big enough to reach forward past the near plane
+      {{0, 0, 150}, 1.0f, false}, {{0, 0, 99.5f}, 1.0f, true},  // straddling the far plane
+      {{50, 0, 10}, 1.0f, false}, {{8, 0, 10}, 3.0f, true},     // just over the left/right edge
   };
   for (const Case& c : cases) {
     EXPECT_EQ(frustum.Intersects(c.centre, c.radius), c.visible)

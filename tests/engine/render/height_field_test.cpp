@@ -1,7 +1,8 @@
 #include "engine/core/height_field.h"
-#include "engine/render/terrain_mesh.h"
 
 #include <gtest/gtest.h>
+
+#include "engine/render/terrain_mesh.h"
 
 namespace wh {
 namespace {
@@ -39,7 +40,7 @@ TEST(HeightField, FollowsTheDiagonalSplitOfEachCell) {
   HeightField f;
   f.columns = f.rows = 2;
   f.size = {1.0f, 1.0f};
-  f.heights = {0, 1, 0, 0};  // only (column 1, row 0) is raised
+  f.heights = {0, 1, 0, 0};                             // only (column 1, row 0) is raised
   EXPECT_NEAR(HeightAt(f, 0.75f, 0.25f), 0.5f, 1e-5f);  // triangle (0,0)-(1,0)-(1,1)
   EXPECT_NEAR(HeightAt(f, 0.25f, 0.75f), 0.0f, 1e-5f);  // triangle (0,0)-(0,1)-(1,1)
 }

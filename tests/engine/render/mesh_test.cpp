@@ -48,8 +48,8 @@ TEST_P(PrimitiveTest, FillsTheUnitCube) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PrimitiveTest,
-                         ::testing::Values(Primitive::Box, Primitive::Sphere, Primitive::Capsule, Primitive::Cylinder,
-                                           Primitive::Cone, Primitive::Plane));
+                         ::testing::Values(Primitive::Box, Primitive::Sphere, Primitive::Capsule,
+                                           Primitive::Cylinder, Primitive::Cone, Primitive::Plane));
 
 TEST(PrimitiveShapes, CapsuleIsStraightInTheMiddleAndRoundAtTheEnds) {
   MeshData mesh = MakeCapsule();

@@ -1,8 +1,8 @@
 #include "engine/render/model.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 namespace wh {
@@ -10,8 +10,8 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kKinds[] = {"zebra", "elephant", "lion", "crocodile", "wolf",  "snake",
-                              "mouse", "boar",     "rhinoceros", "hippo", "human", "player"};
+const char* const kKinds[] = {"zebra", "elephant", "lion",       "crocodile", "wolf",  "snake",
+                              "mouse", "boar",     "rhinoceros", "hippo",     "human", "player"};
 
 TEST(ModelLibrary, HasEveryCreatureKindAndThePlayer) {
   ModelLibrary library = ModelLibrary::LoadFolder(WH_SOURCE_DIR "/data/models");
@@ -76,7 +76,8 @@ TEST(ParseModel, ErrorsNameTheFileAndThePart) {
       {R"({"name": "m", "parts": [{"name": "p", "role": "wing"}]})", "unknown role \"wing\""},
       {R"({"name": "m", "parts": [{"name": "p", "size": [1, 2]}]})", "\"size\" must be three numbers"},
       {R"({"name": "m", "parts": [{"name": "p", "color": "red"}]})", "\"color\" must look like"},
-      {R"({"name": "m", "parts": [{"name": "p", "parent": "q"}]})", "parent \"q\" must be a part listed before"},
+      {R"({"name": "m", "parts": [{"name": "p", "parent": "q"}]})",
+       "parent \"q\" must be a part listed before"},
       {R"({"name": "m", "parts": []})", "needs \"parts\""},
       {R"({"parts": [{}]})", "needs a \"name\""},
   };

@@ -1,8 +1,8 @@
 #include "engine/render/pose.h"
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
+#include <nlohmann/json.hpp>
 #include <vector>
 
 namespace wh {
@@ -33,11 +33,11 @@ TEST(PoseKindForState, MapsAnimatorStateNames) {
   struct Case {
     const char* name;
     PoseKind kind;
-  } cases[] = {{"Idle", PoseKind::Idle},     {"Stand", PoseKind::Idle},    {"Walk", PoseKind::Walk},
-               {"Run", PoseKind::Run},       {"Attack1", PoseKind::Attack}, {"attack", PoseKind::Attack},
-               {"Death", PoseKind::Death},   {"Die", PoseKind::Death},     {"Jump", PoseKind::Jump},
-               {"InAir", PoseKind::Jump},    {"Hit", PoseKind::Hit},       {"DamageTaken", PoseKind::Hit},
-               {"Sleep", PoseKind::Sleep},   {"Eat", PoseKind::Eat},       {"", PoseKind::Idle}};
+  } cases[] = {{"Idle", PoseKind::Idle},   {"Stand", PoseKind::Idle},     {"Walk", PoseKind::Walk},
+               {"Run", PoseKind::Run},     {"Attack1", PoseKind::Attack}, {"attack", PoseKind::Attack},
+               {"Death", PoseKind::Death}, {"Die", PoseKind::Death},      {"Jump", PoseKind::Jump},
+               {"InAir", PoseKind::Jump},  {"Hit", PoseKind::Hit},        {"DamageTaken", PoseKind::Hit},
+               {"Sleep", PoseKind::Sleep}, {"Eat", PoseKind::Eat},        {"", PoseKind::Idle}};
   for (const Case& c : cases) EXPECT_EQ(PoseKindForState(c.name), c.kind) << c.name;
 }
 

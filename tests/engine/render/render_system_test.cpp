@@ -1,6 +1,11 @@
 // The scene side of rendering: components loaded from scene data, gathered by the render system each frame.
 #include "engine/render/render_system.h"
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -11,11 +16,6 @@
 #include "engine/render/render_types.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/text_mesh.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace wh {
 namespace {
@@ -93,7 +93,8 @@ TEST_F(RenderSystemTest, DrawsWhatTheSceneHolds) {
   EXPECT_FLOAT_EQ(frame.camera.far_plane, 300.0f);
   ASSERT_TRUE(frame.sun.has_value());
   EXPECT_FLOAT_EQ(frame.sun->intensity, 1.03f);
-  EXPECT_NEAR(glm::length(frame.sun->direction - engine_->FindPath("Sun")->GetTransform().Forward()), 0.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(frame.sun->direction - engine_->FindPath("Sun")->GetTransform().Forward()), 0.0f,
+              1e-5f);
   ASSERT_EQ(frame.point_lights.size(), 1u);
   EXPECT_FLOAT_EQ(frame.point_lights[0].range, 6.0f);
   const Model* wolf = system_->Models().Find("wolf");

@@ -2,15 +2,18 @@
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
-#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 namespace wh {
 namespace {
 
 class RecordingBackend : public RenderBackend {
  public:
-  void UploadMesh(MeshId id, const MeshData& mesh) override { uploaded.emplace_back(id, mesh.indices.size()); }
+  void UploadMesh(MeshId id, const MeshData& mesh) override {
+    uploaded.emplace_back(id, mesh.indices.size());
+  }
   int Draw(const RenderFrame& frame, const SpriteAtlas&, const Font*) override {
     last = frame;
     ++frames;
@@ -48,7 +51,8 @@ TEST_F(RendererTest, ManyCreaturesBatchIntoOneDrawPerPrimitive) {
   for (int i = 0; i < 200; ++i) {
     for (const auto& [name, model] : library_.All()) {
       if (submitted == 200) break;
-      renderer_->SubmitModel(model, At({(i % 20) * 3.0f - 30.0f, 0.0f, 40.0f + (i / 20) * 3.0f}), PoseInput{});
+      renderer_->SubmitModel(model, At({(i % 20) * 3.0f - 30.0f, 0.0f, 40.0f + (i / 20) * 3.0f}),
+                             PoseInput{});
       parts += model.parts.size();
       ++submitted;
     }

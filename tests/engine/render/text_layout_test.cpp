@@ -21,8 +21,12 @@ class TextLayoutTest : public ::testing::Test {
 TEST(DecodeUtf8, DecodesChineseAndReplacesBrokenBytes) {
   EXPECT_EQ(DecodeUtf8("A升级!"), (std::vector<uint32_t>{'A', 0x5347, 0x7EA7, '!'}));
   EXPECT_EQ(DecodeUtf8("\xe5\x8d"), (std::vector<uint32_t>{0xfffd, 0xfffd}));  // cut short
-  EXPECT_EQ(DecodeUtf8("\xff" "a"), (std::vector<uint32_t>{0xfffd, 'a'}));
-  EXPECT_EQ(DecodeUtf8("\xe5" "ab"), (std::vector<uint32_t>{0xfffd, 'a', 'b'}));  // continuation missing
+  EXPECT_EQ(DecodeUtf8("\xff"
+                       "a"),
+            (std::vector<uint32_t>{0xfffd, 'a'}));
+  EXPECT_EQ(DecodeUtf8("\xe5"
+                       "ab"),
+            (std::vector<uint32_t>{0xfffd, 'a', 'b'}));  // continuation missing
 }
 
 TEST(Font, MissingFileSaysWhatToDo) {
@@ -99,7 +103,8 @@ TEST(AtlasPacker, RectanglesNeverOverlapAndFullIsReported) {
     EXPECT_LE(a.y + a.height, 64);
     for (size_t j = i + 1; j < placed.size(); ++j) {
       const AtlasRect& b = placed[j];
-      bool apart = a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+      bool apart =
+          a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
       EXPECT_TRUE(apart) << i << " and " << j;
     }
   }

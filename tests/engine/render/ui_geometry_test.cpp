@@ -39,7 +39,7 @@ TEST(ImageTriangles, LinearFillsCoverTheRightPart) {
     float amount;
     glm::vec2 low, high;
   } cases[] = {
-      {FillMethod::Horizontal, 0, 0.5f, {100, 50}, {200, 90}},  // from the left
+      {FillMethod::Horizontal, 0, 0.5f, {100, 50}, {200, 90}},   // from the left
       {FillMethod::Horizontal, 1, 0.25f, {250, 50}, {300, 90}},  // from the right
       {FillMethod::Vertical, 0, 0.5f, {100, 70}, {300, 90}},     // from the bottom (y down on screen)
       {FillMethod::Vertical, 1, 0.75f, {100, 50}, {300, 80}},    // from the top

@@ -1,9 +1,9 @@
 #include "engine/render/window_events.h"
 
-#include "engine/core/engine.h"
-
 #include <SDL.h>
 #include <gtest/gtest.h>
+
+#include "engine/core/engine.h"
 
 namespace wh {
 namespace {

@@ -1,14 +1,14 @@
 // Pixel checks on screenshots of the test scene, drawn by the OpenGL backend in a real window.
 // The PNGs stay under build/render-artifacts/ for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/render/gl_backend.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/window.h"
 #include "tests/engine/render/gl/test_scene.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
-
-#include <cmath>
 
 namespace wh::test {
 namespace {
@@ -22,7 +22,8 @@ glm::vec3 Rgb(const Image& image, int x, int y) {
 
 float MeanBrightness(const Image& image) {
   double sum = 0.0;
-  for (size_t i = 0; i < image.pixels.size(); i += 4) sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
+  for (size_t i = 0; i < image.pixels.size(); i += 4)
+    sum += image.pixels[i] + image.pixels[i + 1] + image.pixels[i + 2];
   return static_cast<float>(sum / (static_cast<double>(image.width) * image.height * 3.0));
 }
 
@@ -108,7 +109,8 @@ TEST_F(RenderSceneTest, EveryModelOfTheRowIsDrawnInItsPlace) {
     const Model& model = *scene_->models.Find(placed.model);
     glm::vec2 low(1e9f), high(-1e9f);
     for (int corner = 0; corner < 8; ++corner) {
-      glm::vec3 local((corner & 1) ? model.box_high.x : model.box_low.x, (corner & 2) ? model.box_high.y : model.box_low.y,
+      glm::vec3 local((corner & 1) ? model.box_high.x : model.box_low.x,
+                      (corner & 2) ? model.box_high.y : model.box_low.y,
                       (corner & 4) ? model.box_high.z : model.box_low.z);
       glm::vec2 p = ToScreen(scene_->camera, glm::vec3(placed.world * glm::vec4(local, 1.0f)), kShotSize);
       low = glm::min(low, p);
@@ -116,10 +118,13 @@ TEST_F(RenderSceneTest, EveryModelOfTheRowIsDrawnInItsPlace) {
     }
     int x0 = static_cast<int>(low.x), y0 = static_cast<int>(low.y);
     int x1 = static_cast<int>(std::ceil(high.x)), y1 = static_cast<int>(std::ceil(high.y));
-    ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= kShotSize.x && y1 <= kShotSize.y) << placed.model << " is off screen";
+    ASSERT_TRUE(x0 >= 0 && y0 >= 0 && x1 <= kShotSize.x && y1 <= kShotSize.y)
+        << placed.model << " is off screen";
     int area = (x1 - x0) * (y1 - y0);
-    int changed = Count(x0, y0, x1, y1, [&](int x, int y) { return Differs(Rgb(*day_, x, y), Rgb(*empty_, x, y), 30); });
-    EXPECT_GT(changed, std::max(6, area / 6)) << placed.model << " in " << x0 << "," << y0 << " - " << x1 << "," << y1;
+    int changed = Count(x0, y0, x1, y1,
+                        [&](int x, int y) { return Differs(Rgb(*day_, x, y), Rgb(*empty_, x, y), 30); });
+    EXPECT_GT(changed, std::max(6, area / 6))
+        << placed.model << " in " << x0 << "," << y0 << " - " << x1 << "," << y1;
   }
 }
 
@@ -145,7 +150,9 @@ TEST_F(RenderSceneTest, ChineseLinesHaveInkInsideTheirRectanglesOnly) {
   // Panel rows between and around the lines stay clean.
   const ScreenRect& p = scene_->text_panel;
   int px0 = static_cast<int>(p.position.x), px1 = px0 + static_cast<int>(p.size.x);
-  EXPECT_EQ(Count(px0, static_cast<int>(p.position.y), px1, static_cast<int>(scene_->text_line1.position.y), ink), 0);
+  EXPECT_EQ(
+      Count(px0, static_cast<int>(p.position.y), px1, static_cast<int>(scene_->text_line1.position.y), ink),
+      0);
   EXPECT_EQ(Count(px0, y1, px1, static_cast<int>(p.position.y + p.size.y), ink), 0);
 }
 
@@ -157,13 +164,13 @@ TEST_F(RenderSceneTest, TheHalfFilledBarIsFilledToItsMiddle) {
   int filled = Count(x0, y, x0 + width, y + 1, red);
   EXPECT_NEAR(filled, width * scene_->bar_fill, 2.0);
   EXPECT_EQ(Count(x0, y, x0 + filled, y + 1, red), filled);  // one run from the left end
-  EXPECT_LT(Rgb(*day_, x0 + width - 3, y).r, 60);             // the right end shows the dark back
+  EXPECT_LT(Rgb(*day_, x0 + width - 3, y).r, 60);            // the right end shows the dark back
 }
 
 TEST_F(RenderSceneTest, WorldBarAndFloatingTextShowOverTheZebra) {
   glm::vec2 left = ToScreen(scene_->camera, scene_->world_bar_left, kShotSize);
-  glm::vec2 right = ToScreen(scene_->camera, scene_->world_bar_left + glm::vec3(scene_->world_bar_size.x, 0, 0),
-                             kShotSize);
+  glm::vec2 right =
+      ToScreen(scene_->camera, scene_->world_bar_left + glm::vec3(scene_->world_bar_size.x, 0, 0), kShotSize);
   int y = static_cast<int>(left.y);
   auto green = [&](int x, int yy) {
     glm::vec3 c = Rgb(*day_, x, yy);
@@ -171,8 +178,8 @@ TEST_F(RenderSceneTest, WorldBarAndFloatingTextShowOverTheZebra) {
   };
   auto dark = [&](int x, int yy) { return glm::length(Rgb(*day_, x, yy)) < 60; };
   float quarter = (right.x - left.x) * 0.25f;
-  EXPECT_TRUE(green(static_cast<int>(left.x + quarter), y));         // filled half
-  EXPECT_TRUE(dark(static_cast<int>(right.x - quarter), y));         // empty half shows the back
+  EXPECT_TRUE(green(static_cast<int>(left.x + quarter), y));  // filled half
+  EXPECT_TRUE(dark(static_cast<int>(right.x - quarter), y));  // empty half shows the back
   glm::vec2 text = ToScreen(scene_->camera, scene_->floating_text_at, kShotSize);
   int tx = static_cast<int>(text.x), ty = static_cast<int>(text.y);
   int red = Count(tx - 30, ty - 20, tx + 30, ty + 20, [&](int x, int yy) {

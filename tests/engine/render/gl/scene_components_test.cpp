@@ -1,16 +1,16 @@
 // A scene file with a camera, a light, models and a UI canvas, run through the engine with the render
 // system and the UI layer, photographed the way `--screenshot FILE --frames N` does it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/render/gl_backend.h"
 #include "engine/render/render_system.h"
 #include "engine/render/render_types.h"
 #include "engine/render/ui_layer.h"
 #include "engine/render/window.h"
 #include "engine/ui/register_ui.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace wh {
 namespace {
@@ -79,7 +79,8 @@ TEST(SceneComponents, AScreenshotOfASceneShowsItsModelsAndItsUi) {
   int white = 0, tan = 0;
   for (int y = 300; y < 520; ++y) {
     for (int x = 640; x < 1100; ++x) white += rgb(x, y).r > 220 && rgb(x, y).b > 200 ? 1 : 0;
-    for (int x = 180; x < 640; ++x) tan += rgb(x, y).r > 150 && rgb(x, y).b < 110 && rgb(x, y).g > 100 ? 1 : 0;
+    for (int x = 180; x < 640; ++x)
+      tan += rgb(x, y).r > 150 && rgb(x, y).b < 110 && rgb(x, y).g > 100 ? 1 : 0;
   }
   EXPECT_GT(white, 400);
   EXPECT_GT(tan, 400);

@@ -1,10 +1,9 @@
 #include "tests/engine/render/gl/test_scene.h"
 
-#include "engine/render/terrain_mesh.h"
-
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cmath>
+#include "engine/render/terrain_mesh.h"
 
 namespace wh::test {
 
@@ -21,15 +20,16 @@ TestScene MakeTestScene(Renderer& renderer) {
       float z = g.origin.z + g.size.y * static_cast<float>(r) / static_cast<float>(g.rows - 1);
       // Flat where the models stand, gentle hills further out.
       float away = std::max(0.0f, std::hypot(x, z) - 40.0f);
-      g.heights[static_cast<size_t>(r * g.columns + c)] = away * 0.04f * (1.0f + std::sin(x * 0.05f) * std::cos(z * 0.07f));
+      g.heights[static_cast<size_t>(r * g.columns + c)] =
+          away * 0.04f * (1.0f + std::sin(x * 0.05f) * std::cos(z * 0.07f));
     }
   }
   scene.ground_mesh = renderer.AddMesh(BuildTerrainMesh(g));
   renderer.SetGround(&scene.ground);
   scene.models = ModelLibrary::LoadFolder(WH_SOURCE_DIR "/data/models");
 
-  const char* order[] = {"player", "mouse",      "snake", "wolf",     "boar",  "human",
-                         "zebra",  "lion",       "crocodile", "hippo", "rhinoceros", "elephant"};
+  const char* order[] = {"player", "mouse", "snake",     "wolf",  "boar",       "human",
+                         "zebra",  "lion",  "crocodile", "hippo", "rhinoceros", "elephant"};
   // Facing +x, a model's length runs along x: give each a slot that long and centre the whole row.
   auto slot = [](const Model& model) { return model.box_high.z - model.box_low.z + 0.6f; };
   float total = 0.0f;
@@ -88,10 +88,15 @@ FrameStats DrawTestScene(Renderer& renderer, const TestScene& scene, const DrawO
   if (options.models) {
     // The bar faces the camera (it looks along +z), its fill grows rightwards from the left end.
     glm::mat4 left = glm::translate(glm::mat4(1.0f), scene.world_bar_left);
-    renderer.SubmitWorldSprite({left, scene.world_bar_size, {0.0f, 0.5f}, SpriteAtlas::kWhite,
-                                {0.1f, 0.1f, 0.1f, 1.0f}, 0, 0});
-    renderer.SubmitWorldSprite({glm::translate(left, {0, 0, -0.01f}), scene.world_bar_size * glm::vec2(0.5f, 1.0f),
-                                {0.0f, 0.5f}, SpriteAtlas::kWhite, {0.1f, 0.9f, 0.1f, 1.0f}, 1, 0});
+    renderer.SubmitWorldSprite(
+        {left, scene.world_bar_size, {0.0f, 0.5f}, SpriteAtlas::kWhite, {0.1f, 0.1f, 0.1f, 1.0f}, 0, 0});
+    renderer.SubmitWorldSprite({glm::translate(left, {0, 0, -0.01f}),
+                                scene.world_bar_size * glm::vec2(0.5f, 1.0f),
+                                {0.0f, 0.5f},
+                                SpriteAtlas::kWhite,
+                                {0.1f, 0.9f, 0.1f, 1.0f},
+                                1,
+                                0});
     WorldText text;
     text.world = glm::translate(glm::mat4(1.0f), scene.floating_text_at);
     text.text = "-12";
@@ -114,10 +119,11 @@ FrameStats DrawTestScene(Renderer& renderer, const TestScene& scene, const DrawO
 }
 
 glm::vec2 ToScreen(const Camera& camera, glm::vec3 point, glm::ivec2 size) {
-  glm::vec4 clip = camera.Projection(static_cast<float>(size.x) / static_cast<float>(size.y)) * camera.View() *
-                   glm::vec4(point, 1.0f);
+  glm::vec4 clip = camera.Projection(static_cast<float>(size.x) / static_cast<float>(size.y)) *
+                   camera.View() * glm::vec4(point, 1.0f);
   glm::vec2 ndc = glm::vec2(clip) / clip.w;
-  return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(size.x), (0.5f - ndc.y * 0.5f) * static_cast<float>(size.y)};
+  return {(ndc.x * 0.5f + 0.5f) * static_cast<float>(size.x),
+          (0.5f - ndc.y * 0.5f) * static_cast<float>(size.y)};
 }
 
 }  // namespace wh::test

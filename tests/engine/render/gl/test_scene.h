@@ -2,11 +2,11 @@
 // a half-filled bar, with day or night lighting.
 #pragma once
 
-#include "engine/render/model.h"
-#include "engine/render/renderer.h"
-
 #include <string>
 #include <vector>
+
+#include "engine/render/model.h"
+#include "engine/render/renderer.h"
 
 namespace wh::test {
 
