@@ -34,7 +34,7 @@ void Canvas::ActiveCanvases(const Engine& engine, std::vector<Canvas*>& out) {
 }
 
 float Canvas::ScaleFor(glm::vec2 screen_size) const {
-  if (scale_mode == CanvasScaleMode::ConstantPixelSize) return scale_factor;
+  if (scale_mode == CanvasScaleMode::ConstantPixelSize) return scale_factor > 0 ? scale_factor : 1.0f;
   if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen_size.x <= 0 ||
       screen_size.y <= 0) {
     return 1.0f;

@@ -54,8 +54,9 @@ void UiSystem::LayOut(Object& object, const UiRect& rect, float scale) {
   UiRect screen = rect.Scaled(scale);
   if (rect_transform) rect_transform->SetLayoutResult(screen, scale);
   // The slider moves its fill and handle before they are laid out below.
-  if (Slider* slider = object.GetComponent<Slider>(); slider && slider->IsActiveAndEnabled())
+  if (Slider* slider = object.GetComponent<Slider>(); slider && slider->IsActiveAndEnabled()) {
     slider->UpdateVisuals();
+  }
 
   bool catches = false;
   AddGraphics(object, rect_transform, screen, scale, catches);
