@@ -2,6 +2,9 @@
 
 #include "engine/core/engine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <chrono>
 #include <thread>
@@ -11,7 +14,16 @@ namespace {
 
 volatile std::sig_atomic_t stop_signalled = 0;
 
-void OnStopSignal(int) { stop_signalled = 1; }
+void OnStopSignal(int) {
+  stop_signalled = 1;
+  // Input now reads as ended, so the automation console stops whether it is blocked in a read (which the
+  // signal interrupts) or just about to start one. Both calls are safe in a signal handler.
+  int null = open("/dev/null", O_RDONLY);
+  if (null >= 0) {
+    dup2(null, STDIN_FILENO);
+    close(null);
+  }
+}
 
 }  // namespace
 
@@ -19,8 +31,7 @@ void InstallStopSignals() {
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
-  // No SA_RESTART: a blocking read of the automation console's input returns, and the console ends.
-  action.sa_flags = 0;
+  action.sa_flags = 0;  // no SA_RESTART: a blocked read of the console's input returns at once
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }

@@ -9,8 +9,8 @@ namespace wh {
 
 class Engine;
 
-// Makes SIGINT and SIGTERM end the loop after the current frame instead of killing the process, so the
-// run ends as a normal one would (quit calls, the preference store committed).
+// Makes SIGINT and SIGTERM end the run after the current frame, or the automation console's input, instead
+// of killing the process, so the run ends as a normal one would (quit calls, the preference store committed).
 void InstallStopSignals();
 bool StopSignalled();
 

@@ -1,0 +1,162 @@
+// Whole-program runs without the console: the command line, headless runs to their end, the choice of the
+// first scene, the log file, and scene files that cannot be loaded.
+#include "game_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+
+namespace wh::e2e {
+namespace {
+
+size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+class CommandLineTest : public ::testing::Test {
+ protected:
+  // The arguments every run gets, so that no test reads the developer's data or store by accident.
+  std::vector<std::string> With(std::vector<std::string> args, const std::string& data = DataDir()) const {
+    args.insert(args.end(), {"--data", data, "--prefs", scratch / "prefs.sqlite"});
+    return args;
+  }
+
+  Scratch scratch;
+};
+
+TEST_F(CommandLineTest, ABadCommandLineExitsWithStatus2AndOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;  // a part of the message
+  };
+  const std::vector<Case> cases = {
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"sandbox"}, "unexpected argument \"sandbox\""},
+      {{"--seed"}, "--seed needs a value"},
+      {{"--seed", "--headless"}, "--seed needs a value"},
+      {{"--seed", "abc"}, "--seed expects a whole number"},
+      {{"--seed", "-1"}, "--seed expects a whole number from 0 to 4294967295"},
+      {{"--seed", "4294967296"}, "from 0 to 4294967295"},
+      {{"--seed", "12abc"}, "--seed expects a whole number"},
+      {{"--level", "31"}, "--level expects a whole number from 0 to 30"},
+      {{"--level", "-1"}, "--level expects"},
+      {{"--dt", "0"}, "--dt expects a number from 0.0001 to 0.3333"},
+      {{"--dt", "0.5"}, "--dt expects"},
+      {{"--dt", "nan"}, "--dt expects"},
+      {{"--dt", "1/60"}, "--dt expects"},
+      {{"--frames", "1.5"}, "--frames expects a whole number"},
+      {{"--frames", "999999999999"}, "--frames expects a whole number from 0 to 100000000"},
+      {{"--seconds", "-2"}, "--seconds expects a number from 0"},
+      {{"--frames", "10", "--seconds", "1"}, "--frames and --seconds cannot be used together"},
+      {{"--automation", "--frames", "3"}, "leave out --frames and --seconds"},
+      {{"--scene"}, "--scene needs a value"},
+      {{"--scene", "../secrets"}, "--scene expects a scene name"},
+      {{"--headless", "--headless"}, "--headless is given twice"},
+      {{"--headless=yes"}, "--headless takes no value"},
+      {{"--prefs="}, "--prefs expects a path"},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += a + " ";
+    SCOPED_TRACE(shown);
+    // Each case alone, so that nothing else on the line can be the fault.
+    Finished run = RunGame(scratch, c.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(CommandLineTest, AMissingDataFolderIsABadCommandLine) {
+  Finished run = RunGame(scratch, With({"--headless", "--frames", "1"}, scratch / "no-such-folder"));
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(LineCount(run.err), 1u) << run.err;
+  EXPECT_NE(run.err.find("no data folder at"), std::string::npos) << run.err;
+}
+
+TEST_F(CommandLineTest, HelpPrintsEveryOptionOnStdout) {
+  Finished run = RunGame(scratch, {"--help"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  for (const char* option : {"--headless", "--scene", "--level", "--seed", "--prefs", "--data", "--dt", "--frames",
+                             "--seconds", "--automation", "--help"}) {
+    EXPECT_NE(run.out.find(option), std::string::npos) << option;
+  }
+}
+
+TEST_F(CommandLineTest, AHeadlessRunEndsAfterItsTimeAndLogsToStderrAndTheFile) {
+  Finished run = RunGame(scratch, With({"--headless", "--scene", "sandbox", "--seconds", "2.5"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("Clock tick 2"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ran 150 frames, 2.50 s of game time"), std::string::npos) << run.err;
+  // The log file lives beside the store.
+  std::string file = ReadFile(scratch / "wildhorn.log");
+  EXPECT_NE(file.find("Clock tick 2"), std::string::npos) << file;
+}
+
+TEST_F(CommandLineTest, FramesAreAsLongAsDtSays) {
+  Finished run = RunGame(scratch, With({"--headless", "--scene", "sandbox", "--dt", "0.1", "--frames", "12"}));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("ran 12 frames, 1.20 s of game time"), std::string::npos) << run.err;
+}
+
+TEST_F(CommandLineTest, TheFirstSceneIsTheMenuWhenTheDataHasOne) {
+  scratch.Write("data/scenes/sandbox.json", ReadFile(DataDir() + "/scenes/sandbox.json"));
+  Finished run = RunGame(scratch, With({"--headless", "--frames", "1"}, scratch / "data"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("scene sandbox loaded"), std::string::npos) << run.err;
+
+  scratch.Write("data/scenes/menu.json", R"({"objects": [{"name": "Title"}]})");
+  run = RunGame(scratch, With({"--headless", "--frames", "1"}, scratch / "data"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("scene menu loaded"), std::string::npos) << run.err;
+}
+
+TEST_F(CommandLineTest, ARunWithoutAnEndStopsCleanlyOnSigterm) {
+  GameProcess game(scratch, With({"--headless", "--scene", "sandbox"}));
+  ASSERT_TRUE(game.WaitForStderr("Clock tick 1")) << game.Stderr();  // paced: about a second in
+  game.Signal(SIGTERM);
+  EXPECT_EQ(game.Wait(), 0);
+  EXPECT_NE(game.Stderr().find("wildhorn: ran "), std::string::npos) << game.Stderr();
+}
+
+TEST_F(CommandLineTest, ABadSceneFileFailsNamingFileObjectAndField) {
+  struct Case {
+    std::string name;
+    std::string text;
+    std::vector<std::string> named;  // every one must be on the error line
+  };
+  const std::vector<Case> cases = {
+      {"unknown_type",
+       R"({"objects": [{"name": "Den", "children": [{"name": "Cub", "components": [{"type": "Flying"}]}]}]})",
+       {"unknown_type.json", "\"Den/Cub\"", "\"Flying\"", "unknown component type"}},
+      {"unknown_field", R"({"objects": [{"name": "Clock", "components": [{"type": "DemoTicker", "speed": 3}]}]})",
+       {"unknown_field.json", "\"Clock\"", "\"DemoTicker\"", "\"speed\"", "unknown field"}},
+      {"wrong_type",
+       R"({"objects": [{"name": "Clock", "components": [{"type": "DemoTicker", "interval": "fast"}]}]})",
+       {"wrong_type.json", "\"Clock\"", "\"interval\"", "expected a number"}},
+      {"object_field", R"({"objects": [{"name": "Rock", "colour": "red"}]})",
+       {"object_field.json", "\"Rock\"", "\"colour\""}},
+      {"syntax", "{\"objects\": [\n  {\"name\": \"Rock\",,}\n]}", {"syntax.json", "line 2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scratch.Write("data/scenes/" + c.name + ".json", c.text);
+    Finished run = RunGame(scratch, With({"--headless", "--scene", c.name, "--frames", "1"}, scratch / "data"));
+    EXPECT_EQ(run.status, 1);
+    std::string line;
+    for (size_t start = 0, end; start < run.err.size(); start = end + 1) {
+      end = run.err.find('\n', start);
+      if (end == std::string::npos) end = run.err.size();
+      if (run.err.compare(start, 2, "E ") == 0) line = run.err.substr(start, end - start);
+    }
+    for (const std::string& part : c.named) EXPECT_NE(line.find(part), std::string::npos) << part << " in " << run.err;
+  }
+  Finished missing = RunGame(scratch, With({"--headless", "--scene", "nowhere", "--frames", "1"}, scratch / "data"));
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("nowhere.json: cannot be read"), std::string::npos) << missing.err;
+}
+
+}  // namespace
+}  // namespace wh::e2e

@@ -1,0 +1,81 @@
+// The game as a child process, for whole-program tests: build/wildhorn with its stdin and stdout on pipes
+// and its stderr in a file, in a scratch folder that also holds its preference store (XDG_DATA_HOME points
+// there too, so no test can touch a real store).
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace wh::e2e {
+
+using Json = nlohmann::ordered_json;
+using namespace std::chrono_literals;
+
+constexpr auto kTimeout = 30s;  // generous: the sanitizer build is slow
+
+// A fresh folder under /tmp, removed with everything in it at the end.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+  std::string Path() const { return path_.string(); }
+  void Write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFile(const std::string& path);
+// The repository's data folder.
+std::string DataDir();
+
+class GameProcess {
+ public:
+  // `args` follow the program name. Stderr goes to `<scratch>/stderr-<n>.txt`.
+  GameProcess(const Scratch& scratch, const std::vector<std::string>& args);
+  ~GameProcess();  // kills the game if it still runs
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  // Sends one command line and returns its reply; an unparsable or missing reply fails the test and reads
+  // as null.
+  Json Send(const Json& command);
+  void SendLine(const std::string& line);
+  // The next stdout line, or nothing at end of output or after `timeout`.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = kTimeout);
+  void CloseInput();
+
+  void Signal(int signal);
+  // The exit status, or 128 + the signal that ended it; -1 (and the game killed) after `timeout`.
+  int Wait(std::chrono::milliseconds timeout = kTimeout);
+  std::string Stderr() const { return ReadFile(stderr_path_); }
+  // Waits until stderr holds `text`; false after `timeout`.
+  bool WaitForStderr(const std::string& text, std::chrono::milliseconds timeout = kTimeout) const;
+
+ private:
+  pid_t pid_ = -1;
+  int to_game_ = -1;
+  int from_game_ = -1;
+  std::string stderr_path_;
+  std::string pending_;  // read from stdout, not yet a whole line
+  std::optional<int> status_;
+};
+
+struct Finished {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the game with no input until it ends.
+Finished RunGame(const Scratch& scratch, const std::vector<std::string>& args);
+
+}  // namespace wh::e2e
