@@ -11,7 +11,7 @@ wh_library(wh_audio DIRS engine/audio DEPS wh_core OpenAL::OpenAL)
 wh_library(wh_render DIRS engine/render DEPS wh_core SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB OpenGL::OpenGL)
 wh_library(wh_ui DIRS engine/ui DEPS wh_core SDL2::SDL2)
 wh_library(wh_automation DIRS engine/automation DEPS wh_core wh_prefs)
-wh_library(wh_game DIRS game DEPS wh_core wh_prefs wh_physics wh_animation wh_audio wh_ui)
+wh_library(wh_game DIRS game DEPS wh_core wh_prefs wh_physics wh_animation wh_audio wh_ui wh_render)
 
 wh_tests(test_core DIRS tests/engine/core DEPS wh_core)
 wh_tests(test_prefs DIRS tests/engine/prefs DEPS wh_prefs)

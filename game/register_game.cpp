@@ -3,12 +3,26 @@
 #include "engine/core/type_registry.h"
 #include "game/core/loading.h"
 #include "game/core/mono_pull.h"
+#include "game/ui/cd_button.h"
+#include "game/ui/damage_popup.h"
+#include "game/ui/health_indicator.h"
+#include "game/ui/in_game_popup.h"
+#include "game/ui/indicator.h"
+#include "game/ui/popup_info.h"
+#include "game/ui/sounder.h"
 
 namespace wh {
 
 void RegisterGameTypes() {
   Registry::Register<Loading>("Loading");
   Registry::Register<MonoPull>("MonoPull");
+  Registry::Register<Sounder>("Sounder");
+  Registry::Register<Indicator>("Indicator");
+  Registry::Register<HealthIndicator>("HealthIndicator");
+  Registry::Register<CD_Button>("CD_Button");
+  Registry::Register<DamagePopup>("DamagePopup");
+  Registry::Register<InGamePopup>("InGamePopup");
+  Registry::Register<PopupInfo>("PopupInfo");
 }
 
 }  // namespace wh

@@ -1,0 +1,34 @@
+// An on-screen action button with a cool-down (attack, jump): pressing it greys it out, and an overlay
+// image empties over the cool-down until the button can be pressed again.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image_widget.h"
+
+namespace wh {
+
+class CD_Button : public Component {
+ public:
+  Ref<Button> button;
+  Ref<ImageWidget> fill;  // overlay: fill amount is the share of the cool-down left
+  float time = 0;         // seconds of cool-down, given by Init
+
+  static void Describe(TypeBuilder<CD_Button>& t) {
+    t.Field("button", &CD_Button::button)
+        .Field("fill", &CD_Button::fill)
+        .Runtime("time", &CD_Button::time)
+        .Bind("StartCD", &CD_Button::StartCD);
+  }
+
+  void Init(float cd) { time = cd; }
+  // Bound to the button's press in the scene, beside the action itself.
+  void StartCD();
+
+ private:
+  Routine cr_Timer();
+};
+
+}  // namespace wh

@@ -1,0 +1,60 @@
+#include "game/ui/health_indicator.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/object.h"
+#include "engine/core/transform.h"
+#include "game/ui/player_camera.h"
+
+namespace wh {
+
+void HealthIndicator::Init() {
+  if (inited) return;
+  inited = true;
+  if (!sr_fill) return;
+  fill_trans = &sr_fill->GetObject();
+  base_x_scale = fill_trans->GetTransform().LocalScale().x;
+  x_scale = base_x_scale;
+}
+
+void HealthIndicator::SetValue(float v) {
+  x_scale = base_x_scale * v;
+  if (fill_trans) fill_trans->GetTransform().SetLocalScale({x_scale, tmp_vect.y, tmp_vect.z});
+}
+
+void HealthIndicator::Show() { StartRoutine("cr_Show", cr_Show()); }
+void HealthIndicator::Hide() { StartRoutine("cr_Hide", cr_Hide()); }
+
+void HealthIndicator::OnFrame() {
+  Transform* camera = PlayerCamera(GetEngine());
+  if (!camera) return;
+  Transform& transform = GetTransform();
+  transform.LookAt(camera->Position());
+  transform.SetEulerAngles({0.0f, transform.EulerAngles().y, 0.0f});
+}
+
+// Both fades write plain white: a tint set in the scene does not survive the first fade.
+void HealthIndicator::SetAlpha(float alpha) {
+  glm::vec4 c(1.0f, 1.0f, 1.0f, alpha);
+  if (sr_back) sr_back->color = c;
+  if (sr_fill) sr_fill->color = c;
+}
+
+Routine HealthIndicator::cr_Show() {
+  float t = 0;
+  while (t < anim_time) {
+    co_await NextFrame{};
+    t += GetEngine().GetTime().delta_time;
+    SetAlpha(t / anim_time);
+  }
+}
+
+Routine HealthIndicator::cr_Hide() {
+  float t = anim_time;
+  while (t > 0) {
+    co_await NextFrame{};
+    t -= GetEngine().GetTime().delta_time;
+    SetAlpha(t / anim_time);
+  }
+}
+
+}  // namespace wh
