@@ -133,6 +133,25 @@ TEST(Events, RunInOrderAndTolerateChangesDuringARaise) {
   EXPECT_EQ(event.Count(), 2u);
 }
 
+TEST(Events, ClearAndUnsubscribeAllRemoveEveryMatchingHandler) {
+  struct Owner {
+    void On(int) {}
+  };
+  Event<int> event;
+  Owner a, b;
+  int free_calls = 0;
+  event.Subscribe(&a, &Owner::On);
+  event.Subscribe(&b, &Owner::On);
+  event.Subscribe(&a, &Owner::On);
+  event.Subscribe([&](int) { ++free_calls; });
+  event.UnsubscribeAll(&a);
+  EXPECT_EQ(event.Count(), 2u);
+  event.Clear();
+  EXPECT_EQ(event.Count(), 0u);
+  event.Raise(1);
+  EXPECT_EQ(free_calls, 0);
+}
+
 TEST(Events, MemberHandlersUnsubscribeByObjectAndMethod) {
   struct Counter {
     int hits = 0;
