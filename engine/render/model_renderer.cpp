@@ -1,6 +1,10 @@
 #include "engine/render/model_renderer.h"
 
+#include <algorithm>
+
+#include "engine/animation/animator.h"
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
 #include "engine/render/active_list.h"
 
 namespace wh {
@@ -27,8 +31,23 @@ void ModelRenderer::SetAnimationState(const std::string& state, float speed) {
   state_time_ = 0.0f;
 }
 
-PoseInput ModelRenderer::Pose() const {
-  return {kind_, state_time_, speed_, static_cast<float>(GetEngine().GetTime().time)};
+PoseInput ModelRenderer::Pose() {
+  float clock = static_cast<float>(GetEngine().GetTime().time);
+  Animator* animator = GetObject().GetComponentInParent<Animator>();
+  const AnimatorController* controller =
+      animator && animator->IsActiveAndEnabled() ? animator->Controller() : nullptr;
+  if (controller == nullptr) return {kind_, state_time_, speed_, clock};
+  const std::string& state = animator->CurrentStateName();
+  if (state != animator_state_) {
+    animator_state_ = state;
+    animator_kind_ = PoseKindForState(state);
+  }
+  // Only read "Speed" where the controller has it: reading a missing parameter is logged.
+  bool has_speed =
+      std::any_of(controller->parameters.begin(), controller->parameters.end(),
+                  [](const auto& p) { return p.type == ParameterType::Float && p.name == "Speed"; });
+  float speed = has_speed ? animator->GetFloat("Speed") : 1.0f;
+  return {animator_kind_, static_cast<float>(animator->StateTime()), speed, clock};
 }
 
 }  // namespace wh

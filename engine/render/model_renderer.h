@@ -23,17 +23,23 @@ class ModelRenderer : public Component {
   void OnDeactivate() override;
   void OnFrame() override;
 
-  // The animator's current state and its "Speed" parameter. A new state name restarts the state's clock;
-  // the same name keeps it running (the clock counts game time, so a pause freezes the pose).
+  // For objects without an animator (still copies, tests): the state to show and its speed. A new state
+  // name restarts the state's clock; the same name keeps it running (the clock counts game time, so a
+  // pause freezes the pose).
   void SetAnimationState(const std::string& state, float speed = 1.0f);
   const std::string& AnimationState() const { return state_; }
-  PoseInput Pose() const;
+  // The pose to draw: from the animator on this object or above it when there is one (its current state,
+  // the time in that state and its "Speed" parameter), else from SetAnimationState.
+  PoseInput Pose();
 
  private:
+  PoseKind KindOf(const std::string& state);
   std::string state_ = "Idle";
   PoseKind kind_ = PoseKind::Idle;
   float state_time_ = 0.0f;
   float speed_ = 1.0f;
+  std::string animator_state_;  // the animator state whose kind is cached in animator_kind_
+  PoseKind animator_kind_ = PoseKind::Idle;
 };
 
 }  // namespace wh

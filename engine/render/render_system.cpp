@@ -80,7 +80,7 @@ void RenderSystem::DrawScene() {
     r.SubmitMesh(terrain->mesh, terrain->GetTransform().LocalToWorld(), glm::vec4(1.0f),
                  terrain->GetObject().Layer());
   }
-  for (const ModelRenderer* m : ActiveList<ModelRenderer>::All()) {
+  for (ModelRenderer* m : ActiveList<ModelRenderer>::All()) {
     if (!Drawable(m, engine_)) continue;
     const Model* model = models.Find(m->model);
     if (model == nullptr) {

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/animation/animation_system.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/register_animation.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -185,6 +188,35 @@ TEST_F(RenderSystemTest, AnimationStateClockRunsOnGameTime) {
   model->SetAnimationState("Death");
   EXPECT_EQ(model->Pose().kind, PoseKind::Death);
   EXPECT_FLOAT_EQ(model->Pose().state_time, 0.0f);
+}
+
+TEST_F(RenderSystemTest, AnAnimatorOnTheObjectOrAboveDrivesThePose) {
+  RegisterAnimationTypes();
+  fs::create_directories(dir_ / "animators");
+  std::ofstream(dir_ / "animators" / "beast.json")
+      << R"({"parameters": [{"name": "Speed", "type": "float", "default": 1.5}],
+    "default_state": "Idle", "states": [
+      {"name": "Idle", "clip": {"name": "idle", "length": 2.0, "loop": true}},
+      {"name": "Death", "clip": {"name": "death", "length": 1.0, "loop": false}}]})";
+  AnimationSystem animation(dir_ / "animators");
+  engine_->AddSystem(animation);
+  Load(R"({"objects": [{"name": "Lion", "components": [{"type": "Animator", "controller": "beast"}],
+    "children": [{"name": "Body", "components": [{"type": "ModelRenderer", "model": "lion"}]}]}]})");
+  auto* model = engine_->FindPath("Lion/Body")->GetComponent<ModelRenderer>();
+  auto* animator = engine_->FindPath("Lion")->GetComponent<Animator>();
+  engine_->RunFrame(0.1f);
+  EXPECT_EQ(model->Pose().kind, PoseKind::Idle);
+  EXPECT_FLOAT_EQ(model->Pose().speed, 1.5f);
+  animator->Play("Death");
+  for (int i = 0; i < 5; ++i) engine_->RunFrame(0.1f);
+  ASSERT_EQ(animator->CurrentStateName(), "Death");
+  PoseInput pose = model->Pose();
+  EXPECT_EQ(pose.kind, PoseKind::Death);
+  EXPECT_NEAR(pose.state_time, animator->StateTime(), 1e-5);
+  EXPECT_GT(pose.state_time, 0.0f);
+  model->SetAnimationState("Walk");  // an animator, when present, wins
+  EXPECT_EQ(model->Pose().kind, PoseKind::Death);
+  engine_->RemoveSystem(animation);
 }
 
 TEST_F(RenderSystemTest, ParticleSystemsPlayAndStopWithTheirChildren) {
