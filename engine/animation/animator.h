@@ -55,16 +55,17 @@ class Animator : public Component {
   // The loaded controller, or null when there is none.
   const AnimatorController* Controller();
 
-  // One step of `seconds` of clip time before speeds: pending enter, clip events, state updates, then at
-  // most one transition. Called by the AnimationSystem.
-  void Advance(float seconds);
-
   void OnCreate() override;
   void OnActivate() override;
   // A deactivated or disabled animator starts over: default state, default parameter values.
   void OnDeactivate() override;
 
  private:
+  friend class AnimationSystem;
+
+  // One step of `seconds` before speeds: a pending state entry, clip events, state updates, then at most
+  // one transition.
+  void Advance(float seconds);
   // Loads the controller when `controller` names another than the one loaded. False when there is none.
   bool Bind();
   // Bind, except inside Advance.
