@@ -1,6 +1,12 @@
 #include "game/register_game.h"
 
 #include "engine/core/type_registry.h"
+#include "game/bridge/ad_manager.h"
+#include "game/bridge/email_manager.h"
+#include "game/bridge/more_game_manager.h"
+#include "game/bridge/policy_manager.h"
+#include "game/bridge/time_game.h"
+#include "game/bridge/zhuxiao_manager.h"
 #include "game/core/loading.h"
 #include "game/core/mono_pull.h"
 #include "game/ui/cd_button.h"
@@ -16,6 +22,12 @@ namespace wh {
 void RegisterGameTypes() {
   Registry::Register<Loading>("Loading");
   Registry::Register<MonoPull>("MonoPull");
+  Registry::Register<ADManager>("ADManager");
+  Registry::Register<EmailManager>("EmailManager");
+  Registry::Register<MoreGameManager>("MoreGameManager");
+  Registry::Register<PolicyManager>("PolicyManager");
+  Registry::Register<ZhuxiaoManager>("ZhuxiaoManager");
+  Registry::Register<TimeGame>("TimeGame");
   Registry::Register<Sounder>("Sounder");
   Registry::Register<Indicator>("Indicator");
   Registry::Register<HealthIndicator>("HealthIndicator");

@@ -1,0 +1,20 @@
+// The host bridge's build settings, read from <data>/settings/host_bridge.json: the support mail's domain,
+// the value the menu items offer the host with their visibility request, and the interval of the timed
+// advertisement. Scenes may override each per component.
+#pragma once
+
+#include <string>
+
+namespace wh {
+
+struct BridgeSettings {
+  std::string mail_domain;  // appended to the part of the address the host sends
+  std::string test_value;
+  float time_interval = 0;  // seconds of game time
+
+  // The settings of the current engine's data folder, read once per folder. A missing or bad file is
+  // logged once and gives empty texts and a zero interval.
+  static const BridgeSettings& Get();
+};
+
+}  // namespace wh

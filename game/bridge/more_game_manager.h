@@ -1,0 +1,21 @@
+// The "more games" menu item: shown unless the host answers "-1"; its button opens the host's list.
+#pragma once
+
+#include "game/bridge/host_menu_button.h"
+
+namespace wh {
+
+class MoreGameManager : public HostMenuButton {
+ public:
+  MoreGameManager() : HostMenuButton("SetMoreGame", "setMoreGame", "MoreGame") {}
+
+  static void Describe(TypeBuilder<MoreGameManager>& t) {
+    t.Inherit<HostMenuButton>()
+        .Bind("MoreGame", &MoreGameManager::MoreGame)
+        .Receive("setMoreGame", &MoreGameManager::Answer);
+  }
+
+  void MoreGame() { Press(); }
+};
+
+}  // namespace wh

@@ -1,0 +1,29 @@
+// Asks the host for a timed advertisement every TargetTime seconds of game time (paused time does not
+// count). One instance for the whole program; it survives scene loads and a later duplicate removes itself.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+namespace wh {
+
+class TimeGame : public Component {
+ public:
+  static inline Ref<TimeGame> instance;
+
+  float TargetTime;  // seconds; the bridge settings give the default
+  float time = 0;    // game time of the last request
+  float timee = 0;   // game time at the last physics step
+
+  TimeGame();
+
+  static void Describe(TypeBuilder<TimeGame>& t) {
+    t.Field("TargetTime", &TimeGame::TargetTime).Runtime("time", &TimeGame::time).Runtime("timee", &TimeGame::timee);
+  }
+
+  void OnCreate() override;
+  void OnStart() override;
+  void OnPhysicsStep() override;
+};
+
+}  // namespace wh

@@ -1,0 +1,21 @@
+// The account-deletion menu item: shown unless the host answers "-1"; its button opens the host's screen.
+#pragma once
+
+#include "game/bridge/host_menu_button.h"
+
+namespace wh {
+
+class ZhuxiaoManager : public HostMenuButton {
+ public:
+  ZhuxiaoManager() : HostMenuButton("SetZhuxiao", "setZhuxiao", "Zhuxiao") {}
+
+  static void Describe(TypeBuilder<ZhuxiaoManager>& t) {
+    t.Inherit<HostMenuButton>()
+        .Bind("Zhuxiao", &ZhuxiaoManager::Zhuxiao)
+        .Receive("setZhuxiao", &ZhuxiaoManager::Answer);
+  }
+
+  void Zhuxiao() { Press(); }
+};
+
+}  // namespace wh
