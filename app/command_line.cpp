@@ -15,17 +15,20 @@ int64_t ParseWhole(const std::string& option, const std::string& text, int64_t m
   int64_t value = 0;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
-    throw CommandLineError(fmt::format("{} expects a whole number from {} to {}, got \"{}\"", option, min, max, text));
+    throw CommandLineError(
+        fmt::format("{} expects a whole number from {} to {}, got \"{}\"", option, min, max, text));
   }
   return value;
 }
 
 double ParseNumber(const std::string& option, const std::string& text, double min, double max) {
   double value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+  auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < min ||
       value > max) {
-    throw CommandLineError(fmt::format("{} expects a number from {} to {}, got \"{}\"", option, min, max, text));
+    throw CommandLineError(
+        fmt::format("{} expects a number from {} to {}, got \"{}\"", option, min, max, text));
   }
   return value;
 }
@@ -56,29 +59,24 @@ struct Option {
 };
 
 const Option kOptions[] = {
-    {"--headless", false, [](CommandLine& c, const std::string&, const std::string&) { c.headless = true; }},
-    {"--automation", false, [](CommandLine& c, const std::string&, const std::string&) { c.automation = true; }},
-    {"--help", false, [](CommandLine& c, const std::string&, const std::string&) { c.help = true; }},
-    {"--scene", true, [](CommandLine& c, const std::string& o, const std::string& v) { c.scene = ParseSceneName(o, v); }},
+    {"--headless", false, [](CommandLine& c, auto&, auto&) { c.headless = true; }},
+    {"--automation", false, [](CommandLine& c, auto&, auto&) { c.automation = true; }},
+    {"--help", false, [](CommandLine& c, auto&, auto&) { c.help = true; }},
+    {"--scene", true, [](CommandLine& c, auto& o, auto& v) { c.scene = ParseSceneName(o, v); }},
     {"--level", true,
-     [](CommandLine& c, const std::string& o, const std::string& v) {
-       c.level = static_cast<int>(ParseWhole(o, v, 0, 30));
-     }},
+     [](CommandLine& c, auto& o, auto& v) { c.level = static_cast<int>(ParseWhole(o, v, 0, 30)); }},
     {"--seed", true,
-     [](CommandLine& c, const std::string& o, const std::string& v) {
+     [](CommandLine& c, auto& o, auto& v) {
        c.seed = static_cast<uint32_t>(ParseWhole(o, v, 0, UINT32_MAX));
      }},
-    {"--prefs", true, [](CommandLine& c, const std::string& o, const std::string& v) { c.prefs_path = ParsePath(o, v); }},
-    {"--data", true, [](CommandLine& c, const std::string& o, const std::string& v) { c.data_dir = ParsePath(o, v); }},
+    {"--prefs", true, [](CommandLine& c, auto& o, auto& v) { c.prefs_path = ParsePath(o, v); }},
+    {"--data", true, [](CommandLine& c, auto& o, auto& v) { c.data_dir = ParsePath(o, v); }},
     // The engine counts a longer frame as 1/3 s, so a larger --dt would not be what the run used.
     {"--dt", true,
-     [](CommandLine& c, const std::string& o, const std::string& v) {
-       c.dt = static_cast<float>(ParseNumber(o, v, 0.0001, 0.3333));
-     }},
-    {"--frames", true,
-     [](CommandLine& c, const std::string& o, const std::string& v) { c.frames = ParseWhole(o, v, 0, 100'000'000); }},
+     [](CommandLine& c, auto& o, auto& v) { c.dt = static_cast<float>(ParseNumber(o, v, 0.0001, 0.3333)); }},
+    {"--frames", true, [](CommandLine& c, auto& o, auto& v) { c.frames = ParseWhole(o, v, 0, 100'000'000); }},
     {"--seconds", true,
-     [](CommandLine& c, const std::string& o, const std::string& v) { c.seconds = ParseNumber(o, v, 0, 1'000'000); }},
+     [](CommandLine& c, auto& o, auto& v) { c.seconds = ParseNumber(o, v, 0, 1'000'000); }},
 };
 
 }  // namespace
@@ -119,7 +117,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   }
   if (out.frames && out.seconds) throw CommandLineError("--frames and --seconds cannot be used together");
   if (out.automation && (out.frames || out.seconds)) {
-    throw CommandLineError("--automation advances time with its own step command: leave out --frames and --seconds");
+    throw CommandLineError(
+        "--automation advances time with its own step command: leave out --frames and --seconds");
   }
   return out;
 }

@@ -76,9 +76,10 @@ int Run(const CommandLine& options) {
   engine.AddSystem(prefs);
 
   std::error_code no_menu;
-  std::string scene =
-      options.scene.value_or(std::filesystem::is_regular_file(engine.ScenePath("menu"), no_menu) ? "menu" : "sandbox");
-  Log::Info("wildhorn: scene {}, seed {}, data {}, preferences {}", scene, engine.Config().seed, data_dir, prefs_path);
+  std::string scene = options.scene.value_or(
+      std::filesystem::is_regular_file(engine.ScenePath("menu"), no_menu) ? "menu" : "sandbox");
+  Log::Info("wildhorn: scene {}, seed {}, data {}, preferences {}", scene, engine.Config().seed, data_dir,
+            prefs_path);
   try {
     engine.LoadSceneNow(scene);
   } catch (const LoadError& e) {

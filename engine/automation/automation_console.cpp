@@ -53,7 +53,9 @@ std::string RequireNonEmpty(const CommandArgs& a, std::string_view name) {
 Json Step(Session& s, const CommandArgs& a) {
   auto frames = a.OptionalInteger("frames", 0, kMaxStepFrames);
   auto seconds = a.OptionalNumber("seconds", 0, static_cast<double>(kMaxStepFrames) * s.frame_seconds);
-  if (frames.has_value() == seconds.has_value()) throw CommandError("step takes either \"frames\" or \"seconds\"");
+  if (frames.has_value() == seconds.has_value()) {
+    throw CommandError("step takes either \"frames\" or \"seconds\"");
+  }
   int64_t count = frames ? *frames : FramesCovering(*seconds, s.frame_seconds);
   for (int64_t i = 0; i < count && !s.engine.QuitRequested(); ++i) s.engine.RunFrame(s.frame_seconds);
   const Time& time = s.engine.GetTime();
@@ -117,8 +119,8 @@ Json Call(Session& s, const CommandArgs& a) {
   const MethodInfo* method = component.Type().FindMethod(name);
   if (!method) throw CommandError(fmt::format("{} has no method \"{}\"", type, name));
   if (!method->bindable) {
-    throw CommandError(fmt::format("{}.{} is not bindable: only what scene controls may be bound to can be called",
-                                   type, name));
+    throw CommandError(fmt::format(
+        "{}.{} is not bindable: only what scene controls may be bound to can be called", type, name));
   }
   try {
     return {{"result", method->invoke(component, args)}};
@@ -152,7 +154,8 @@ Json LogLines(Session& s, const CommandArgs& a) {
   auto since = static_cast<uint64_t>(a.OptionalInteger("since", 0, INT64_MAX).value_or(0));
   Json lines = Json::array();
   for (const RingLogSink::Line& line : s.log.Since(since)) {
-    lines.push_back({{"n", line.n}, {"level", line.level == LogLevel::Error ? "error" : "info"}, {"text", line.text}});
+    lines.push_back(
+        {{"n", line.n}, {"level", line.level == LogLevel::Error ? "error" : "info"}, {"text", line.text}});
   }
   return {{"lines", std::move(lines)}, {"next", Log::NextLineNumber()}};
 }
@@ -164,9 +167,15 @@ Json Prefs(Session& s, const CommandArgs&) {
   Json values = Json::object();
   for (const auto& [key, value] : s.prefs.All()) {
     switch (value.type) {
-      case PrefValue::Type::Int: values[key] = value.i; break;
-      case PrefValue::Type::Float: values[key] = ShortFloat(value.f); break;
-      case PrefValue::Type::Text: values[key] = value.text; break;
+      case PrefValue::Type::Int:
+        values[key] = value.i;
+        break;
+      case PrefValue::Type::Float:
+        values[key] = ShortFloat(value.f);
+        break;
+      case PrefValue::Type::Text:
+        values[key] = value.text;
+        break;
     }
   }
   return {{"values", std::move(values)}};
@@ -185,7 +194,8 @@ Json PrefsSet(Session& s, const CommandArgs& a) {
   } else if (value.is_number_float()) {
     type = "float";
   } else {
-    throw CommandError(fmt::format("argument \"value\" must be a number or a text, found {}", JsonTypeName(value)));
+    throw CommandError(
+        fmt::format("argument \"value\" must be a number or a text, found {}", JsonTypeName(value)));
   }
   if (type == "int") {
     s.prefs.SetInt(key, static_cast<int>(a.Integer("value", INT_MIN, INT_MAX)));
@@ -226,7 +236,9 @@ Json Load(Session& s, const CommandArgs& a) {
   std::string scene = RequireNonEmpty(a, "scene");
   std::string path = s.engine.ScenePath(scene);
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) throw CommandError(fmt::format("no scene file {}", path));
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw CommandError(fmt::format("no scene file {}", path));
+  }
   s.engine.LoadScene(scene);
   return Json::object();
 }
@@ -284,7 +296,8 @@ int64_t FramesCovering(double seconds, float frame_seconds) {
   return static_cast<int64_t>(std::ceil(seconds / frame_seconds - 1e-6));
 }
 
-AutomationConsole::AutomationConsole(Engine& engine, Preferences& prefs, const RingLogSink& log, float frame_seconds)
+AutomationConsole::AutomationConsole(Engine& engine, Preferences& prefs, const RingLogSink& log,
+                                     float frame_seconds)
     : engine_(engine), prefs_(prefs), log_(log), frame_seconds_(frame_seconds) {}
 
 void AutomationConsole::Run(std::istream& in, std::ostream& out) {
@@ -314,7 +327,9 @@ std::string AutomationConsole::Handle(std::string_view line) {
 }
 
 Json AutomationConsole::Dispatch(const Json& command) {
-  if (!command.is_object()) throw CommandError("a command is a JSON object such as {\"cmd\": \"step\", \"frames\": 1}");
+  if (!command.is_object()) {
+    throw CommandError("a command is a JSON object such as {\"cmd\": \"step\", \"frames\": 1}");
+  }
   auto cmd = command.find("cmd");
   if (cmd == command.end()) throw CommandError("missing \"cmd\"");
   if (!cmd->is_string()) throw CommandError("\"cmd\" must be a text");

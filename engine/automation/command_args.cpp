@@ -7,7 +7,8 @@
 
 namespace wh {
 
-CommandArgs::CommandArgs(const Json& command, const std::vector<std::string_view>& known) : command_(command) {
+CommandArgs::CommandArgs(const Json& command, const std::vector<std::string_view>& known)
+    : command_(command) {
   for (const auto& [key, value] : command_.items()) {
     if (key != "cmd" && std::find(known.begin(), known.end(), key) == known.end()) {
       throw CommandError(fmt::format("unknown argument \"{}\"", key));
@@ -38,7 +39,9 @@ std::optional<std::string> CommandArgs::OptionalText(std::string_view name) cons
 
 int64_t CommandArgs::Integer(std::string_view name, int64_t min, int64_t max) const {
   const Json& value = Require(name);
-  auto out_of_range = [&] { return CommandError(fmt::format("argument \"{}\" must be from {} to {}", name, min, max)); };
+  auto out_of_range = [&] {
+    return CommandError(fmt::format("argument \"{}\" must be from {} to {}", name, min, max));
+  };
   if (value.is_number_unsigned()) {
     if (value.get<uint64_t>() > static_cast<uint64_t>(std::max<int64_t>(max, 0))) throw out_of_range();
   } else if (value.is_number_float()) {
@@ -50,7 +53,8 @@ int64_t CommandArgs::Integer(std::string_view name, int64_t min, int64_t max) co
     if (number < static_cast<double>(min) || number > static_cast<double>(max)) throw out_of_range();
     return static_cast<int64_t>(number);
   } else if (!value.is_number_integer()) {
-    throw CommandError(fmt::format("argument \"{}\" must be a whole number, found {}", name, JsonTypeName(value)));
+    throw CommandError(
+        fmt::format("argument \"{}\" must be a whole number, found {}", name, JsonTypeName(value)));
   }
   int64_t number = value.get<int64_t>();
   if (number < min || number > max) throw out_of_range();

@@ -22,7 +22,8 @@ DottedName Split(std::string_view field) {
   size_t start = 0;
   while (true) {
     size_t dot = field.find('.', start);
-    std::string_view part = field.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    std::string_view part =
+        field.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (part.empty()) throw FieldError(fmt::format("field name \"{}\" has an empty part", field));
     if (start == 0) {
       out.head = part;
@@ -47,7 +48,8 @@ Json& Descend(Json& root, const DottedName& name) {
       size_t index = 0;
       auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), index);
       if (error != std::errc() || end != part.data() + part.size() || index >= at->size()) {
-        throw FieldError(fmt::format("{} is a list of {}: \"{}\" is not an index in it", reached, at->size(), part));
+        throw FieldError(
+            fmt::format("{} is a list of {}: \"{}\" is not an index in it", reached, at->size(), part));
       }
       at = &(*at)[index];
     } else {
@@ -128,7 +130,8 @@ const ObjectField kObjectFields[] = {
      [](Object& o, const Json& v) { o.GetTransform().SetEulerAngles(Parse<glm::vec3>(v)); }},
     {"local_scale", [](const Object& o) { return Vec(o.GetTransform().LocalScale()); },
      [](Object& o, const Json& v) { o.GetTransform().SetLocalScale(Parse<glm::vec3>(v)); }},
-    {"parent", [](const Object& o) { return o.Parent() ? Json(o.Parent()->Path()) : Json(nullptr); }, SetParent},
+    {"parent", [](const Object& o) { return o.Parent() ? Json(o.Parent()->Path()) : Json(nullptr); },
+     SetParent},
     {"children",
      [](const Object& o) {
        Json paths = Json::array();
@@ -227,7 +230,9 @@ void SetComponentField(Component& component, std::string_view field, const Json&
   if (field.empty()) throw FieldError("name the field to set");
   DottedName name = Split(field);
   const MemberField<Component>* f = name.head == "enabled" ? nullptr : type.FindField(name.head);
-  if (!f && name.head != "enabled") throw FieldError(fmt::format("{} has no field \"{}\"", type.Name(), name.head));
+  if (!f && name.head != "enabled") {
+    throw FieldError(fmt::format("{} has no field \"{}\"", type.Name(), name.head));
+  }
   try {
     if (!f) {
       Json whole = component.Enabled();

@@ -10,7 +10,9 @@
 namespace wh::e2e {
 namespace {
 
-size_t LineCount(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+size_t LineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -78,8 +80,8 @@ TEST_F(CommandLineTest, HelpPrintsEveryOptionOnStdout) {
   Finished run = RunGame(scratch, {"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  for (const char* option : {"--headless", "--scene", "--level", "--seed", "--prefs", "--data", "--dt", "--frames",
-                             "--seconds", "--automation", "--help"}) {
+  for (const char* option : {"--headless", "--scene", "--level", "--seed", "--prefs", "--data", "--dt",
+                             "--frames", "--seconds", "--automation", "--help"}) {
     EXPECT_NE(run.out.find(option), std::string::npos) << option;
   }
 }
@@ -96,7 +98,8 @@ TEST_F(CommandLineTest, AHeadlessRunEndsAfterItsTimeAndLogsToStderrAndTheFile) {
 }
 
 TEST_F(CommandLineTest, FramesAreAsLongAsDtSays) {
-  Finished run = RunGame(scratch, With({"--headless", "--scene", "sandbox", "--dt", "0.1", "--frames", "12"}));
+  Finished run =
+      RunGame(scratch, With({"--headless", "--scene", "sandbox", "--dt", "0.1", "--frames", "12"}));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("ran 12 frames, 1.20 s of game time"), std::string::npos) << run.err;
 }
@@ -131,19 +134,22 @@ TEST_F(CommandLineTest, ABadSceneFileFailsNamingFileObjectAndField) {
       {"unknown_type",
        R"({"objects": [{"name": "Den", "children": [{"name": "Cub", "components": [{"type": "Flying"}]}]}]})",
        {"unknown_type.json", "\"Den/Cub\"", "\"Flying\"", "unknown component type"}},
-      {"unknown_field", R"({"objects": [{"name": "Clock", "components": [{"type": "DemoTicker", "speed": 3}]}]})",
+      {"unknown_field",
+       R"({"objects": [{"name": "Clock", "components": [{"type": "DemoTicker", "speed": 3}]}]})",
        {"unknown_field.json", "\"Clock\"", "\"DemoTicker\"", "\"speed\"", "unknown field"}},
       {"wrong_type",
        R"({"objects": [{"name": "Clock", "components": [{"type": "DemoTicker", "interval": "fast"}]}]})",
        {"wrong_type.json", "\"Clock\"", "\"interval\"", "expected a number"}},
-      {"object_field", R"({"objects": [{"name": "Rock", "colour": "red"}]})",
+      {"object_field",
+       R"({"objects": [{"name": "Rock", "colour": "red"}]})",
        {"object_field.json", "\"Rock\"", "\"colour\""}},
       {"syntax", "{\"objects\": [\n  {\"name\": \"Rock\",,}\n]}", {"syntax.json", "line 2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     scratch.Write("data/scenes/" + c.name + ".json", c.text);
-    Finished run = RunGame(scratch, With({"--headless", "--scene", c.name, "--frames", "1"}, scratch / "data"));
+    Finished run =
+        RunGame(scratch, With({"--headless", "--scene", c.name, "--frames", "1"}, scratch / "data"));
     EXPECT_EQ(run.status, 1);
     std::string line;
     for (size_t start = 0, end; start < run.err.size(); start = end + 1) {
@@ -151,9 +157,12 @@ TEST_F(CommandLineTest, ABadSceneFileFailsNamingFileObjectAndField) {
       if (end == std::string::npos) end = run.err.size();
       if (run.err.compare(start, 2, "E ") == 0) line = run.err.substr(start, end - start);
     }
-    for (const std::string& part : c.named) EXPECT_NE(line.find(part), std::string::npos) << part << " in " << run.err;
+    for (const std::string& part : c.named) {
+      EXPECT_NE(line.find(part), std::string::npos) << part << " in " << run.err;
+    }
   }
-  Finished missing = RunGame(scratch, With({"--headless", "--scene", "nowhere", "--frames", "1"}, scratch / "data"));
+  Finished missing =
+      RunGame(scratch, With({"--headless", "--scene", "nowhere", "--frames", "1"}, scratch / "data"));
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("nowhere.json: cannot be read"), std::string::npos) << missing.err;
 }

@@ -11,7 +11,8 @@ namespace {
 class PersistenceTest : public ::testing::Test {
  protected:
   std::vector<std::string> Args() const {
-    return {"--headless", "--automation", "--scene", "sandbox", "--data", DataDir(), "--prefs", scratch / "prefs.sqlite"};
+    return {"--headless", "--automation", "--scene", "sandbox",
+            "--data",     DataDir(),      "--prefs", scratch / "prefs.sqlite"};
   }
   // The store as a fresh run of the game sees it.
   Json PrefsAfterRestart() {

@@ -30,8 +30,9 @@ class ProtocolTest : public ::testing::Test {
   }
 
   Scratch scratch;
-  GameProcess game{scratch, {"--headless", "--automation", "--scene", "sandbox", "--data", DataDir(), "--prefs",
-                             scratch / "prefs.sqlite"}};
+  GameProcess game{scratch,
+                   {"--headless", "--automation", "--scene", "sandbox", "--data", DataDir(), "--prefs",
+                    scratch / "prefs.sqlite"}};
 };
 
 TEST_F(ProtocolTest, TheSandboxSpeaksTheWholeProtocol) {
@@ -48,7 +49,8 @@ TEST_F(ProtocolTest, TheSandboxSpeaksTheWholeProtocol) {
   Json objects = Ok({{"cmd", "tree"}})["objects"];
   std::vector<std::string> paths;
   for (const Json& o : objects) paths.push_back(o["path"]);
-  EXPECT_EQ(paths, (std::vector<std::string>{"Ground", "Clock", "Herd", "Herd/Leader", "Herd/Follower", "Rock"}));
+  EXPECT_EQ(paths,
+            (std::vector<std::string>{"Ground", "Clock", "Herd", "Herd/Leader", "Herd/Follower", "Rock"}));
   EXPECT_EQ(objects[1]["components"], Json({"DemoTicker"}));
   EXPECT_EQ(objects[0]["layer"], 12);
   EXPECT_EQ(objects[5]["active"], false);
@@ -60,18 +62,25 @@ TEST_F(ProtocolTest, TheSandboxSpeaksTheWholeProtocol) {
   EXPECT_NEAR(leader[2].get<double>(), -4 + 1.5 * std::cos(M_PI / 6), 1e-4);
   EXPECT_EQ(Ok({{"cmd", "get"}, {"path", "Herd/Leader"}, {"field", "parent"}})["value"], "Herd");
   Ok({{"cmd", "set"}, {"path", "Herd/Follower"}, {"field", "local_position"}, {"value", {1, 2, 3}}});
-  EXPECT_EQ(Ok({{"cmd", "get"}, {"path", "Herd/Follower"}, {"field", "local_position"}})["value"], Json({1.0, 2.0, 3.0}));
+  EXPECT_EQ(Ok({{"cmd", "get"}, {"path", "Herd/Follower"}, {"field", "local_position"}})["value"],
+            Json({1.0, 2.0, 3.0}));
 
   Json clock = {{"cmd", "get"}, {"path", "Clock"}, {"component", "DemoTicker"}};
   EXPECT_EQ(Ok(clock)["value"]["interval"], 1.0);
   EXPECT_EQ(Ok(clock)["value"]["ticks"], 1);
-  Ok({{"cmd", "set"}, {"path", "Clock"}, {"component", "DemoTicker"}, {"field", "interval"}, {"value", 0.25}});
+  Ok({{"cmd", "set"},
+      {"path", "Clock"},
+      {"component", "DemoTicker"},
+      {"field", "interval"},
+      {"value", 0.25}});
   Ok({{"cmd", "step"}, {"seconds", 2}});
   // The routine was already waiting out its 1 s when the interval changed; then 0.25 s per tick.
   EXPECT_GE(Ok(clock)["value"]["ticks"].get<int>(), 6);
 
   // call: bindable operations only
-  EXPECT_TRUE(Ok({{"cmd", "call"}, {"path", "Clock"}, {"component", "DemoTicker"}, {"method", "Reset"}})["result"].is_null());
+  EXPECT_TRUE(
+      Ok({{"cmd", "call"}, {"path", "Clock"}, {"component", "DemoTicker"}, {"method", "Reset"}})["result"]
+          .is_null());
   EXPECT_EQ(Ok(clock)["value"]["ticks"], 0);
   EXPECT_TRUE(LogHas("Clock reset"));
 
@@ -96,7 +105,8 @@ TEST_F(ProtocolTest, TheSandboxSpeaksTheWholeProtocol) {
   Ok({{"cmd", "prefs_set"}, {"key", "GoldCurrent"}, {"value", 250}});
   Ok({{"cmd", "prefs_set"}, {"key", "Volume"}, {"value", 0.5}});
   Ok({{"cmd", "prefs_set"}, {"key", "PlayerName"}, {"value", "Tusk"}, {"type", "text"}});
-  EXPECT_EQ(Ok({{"cmd", "prefs"}})["values"], Json::parse(R"({"GoldCurrent": 250, "PlayerName": "Tusk", "Volume": 0.5})"));
+  EXPECT_EQ(Ok({{"cmd", "prefs"}})["values"],
+            Json::parse(R"({"GoldCurrent": 250, "PlayerName": "Tusk", "Volume": 0.5})"));
   Ok({{"cmd", "prefs_delete_all"}});
   EXPECT_EQ(Ok({{"cmd", "prefs"}})["values"], Json::object());
 
@@ -110,7 +120,8 @@ TEST_F(ProtocolTest, TheSandboxSpeaksTheWholeProtocol) {
   // load: a fresh copy of the scene at the end of the next frame
   Ok({{"cmd", "load"}, {"scene", "sandbox"}});
   EXPECT_EQ(Ok({{"cmd", "step"}, {"frames", 1}})["scene"], "sandbox");
-  EXPECT_EQ(Ok({{"cmd", "get"}, {"path", "Herd/Follower"}, {"field", "local_position"}})["value"], Json({0.0, 0.0, -1.5}));
+  EXPECT_EQ(Ok({{"cmd", "get"}, {"path", "Herd/Follower"}, {"field", "local_position"}})["value"],
+            Json({0.0, 0.0, -1.5}));
   EXPECT_NE(Failure({{"cmd", "load"}, {"scene", "nowhere"}}).find("no scene file"), std::string::npos);
 
   // bad lines are answered and the console goes on

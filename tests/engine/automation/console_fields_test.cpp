@@ -30,7 +30,8 @@ class ConsoleFieldsTest : public ConsoleTest {
     return Ok({{"cmd", "get"}, {"path", "Herd/Leader"}, {"component", "Probe"}, {"field", field}})["value"];
   }
   Json SetProbe(const std::string& field, const Json& value) {
-    return Send(Json{{"cmd", "set"}, {"path", "Herd/Leader"}, {"component", "Probe"}, {"field", field}, {"value", value}});
+    return Send(Json{
+        {"cmd", "set"}, {"path", "Herd/Leader"}, {"component", "Probe"}, {"field", field}, {"value", value}});
   }
 };
 

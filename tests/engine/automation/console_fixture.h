@@ -26,7 +26,9 @@ namespace wh::test {
 struct ProbeStats {
   int hunger = 50;
   float speed = 1.5f;
-  static void Describe(StructFields<ProbeStats>& f) { f.Field("hunger", &ProbeStats::hunger).Field("speed", &ProbeStats::speed); }
+  static void Describe(StructFields<ProbeStats>& f) {
+    f.Field("hunger", &ProbeStats::hunger).Field("speed", &ProbeStats::speed);
+  }
 };
 
 enum class ProbeMood { Calm, Angry };
@@ -35,8 +37,8 @@ enum class ProbeMood { Calm, Angry };
 
 template <>
 struct wh::EnumNames<wh::test::ProbeMood> {
-  static constexpr std::pair<wh::test::ProbeMood, const char*> values[] = {{wh::test::ProbeMood::Calm, "Calm"},
-                                                                          {wh::test::ProbeMood::Angry, "Angry"}};
+  static constexpr std::pair<wh::test::ProbeMood, const char*> values[] = {
+      {wh::test::ProbeMood::Calm, "Calm"}, {wh::test::ProbeMood::Angry, "Angry"}};
 };
 
 namespace wh::test {

@@ -42,9 +42,11 @@ TEST_F(ConsoleTest, EveryBadLineGetsOneFailureAndTheConsoleGoesOn) {
       {R"({"cmd": "get", "path": "Herd", "field": "speed"})", "objects have no field \"speed\""},
       {R"({"cmd": "get", "path": "Herd", "field": "position.3"})", "not an index"},
       {R"({"cmd": "get", "path": "Herd", "field": "position..1"})", "empty part"},
-      {R"({"cmd": "get", "path": "Herd/Leader", "component": "Missing"})", "no component type is named \"Missing\""},
+      {R"({"cmd": "get", "path": "Herd/Leader", "component": "Missing"})",
+       "no component type is named \"Missing\""},
       {R"({"cmd": "get", "path": "Herd/Follower", "component": "Probe"})", "\"Herd/Follower\" has no Probe"},
-      {R"({"cmd": "get", "path": "Herd/Leader", "component": "Probe", "field": "nope"})", "Probe has no field \"nope\""},
+      {R"({"cmd": "get", "path": "Herd/Leader", "component": "Probe", "field": "nope"})",
+       "Probe has no field \"nope\""},
       {R"({"cmd": "get", "path": "Herd/Leader", "component": "Probe", "field": "stats.thirst"})",
        "stats has no member \"thirst\""},
       {R"({"cmd": "get", "path": "Herd/Leader", "component": "Probe", "field": "counts.7"})", "not an index"},
@@ -73,8 +75,10 @@ TEST_F(ConsoleTest, EveryBadLineGetsOneFailureAndTheConsoleGoesOn) {
        "expected 2 argument(s)"},
       {R"({"cmd": "call", "path": "Herd/Leader", "component": "Probe", "method": "Add", "args": [1, "x"]})",
        "expected a whole number"},
-      {R"({"cmd": "call", "path": "Herd/Leader", "component": "Probe", "method": "Add", "args": 1})", "must be a list"},
-      {R"({"cmd": "call", "path": "Herd/Leader", "component": "Probe", "method": "Fly"})", "no method \"Fly\""},
+      {R"({"cmd": "call", "path": "Herd/Leader", "component": "Probe", "method": "Add", "args": 1})",
+       "must be a list"},
+      {R"({"cmd": "call", "path": "Herd/Leader", "component": "Probe", "method": "Fly"})",
+       "no method \"Fly\""},
       {R"({"cmd": "click", "path": "Herd"})", "no UI layer in this build"},
       {R"({"cmd": "screenshot", "path": "/tmp/x.png"})", "no renderer while headless"},
       {R"({"cmd": "stick", "x": 2, "y": 0})", "\"x\" must be from -1 to 1"},
@@ -88,7 +92,8 @@ TEST_F(ConsoleTest, EveryBadLineGetsOneFailureAndTheConsoleGoesOn) {
       {R"({"cmd": "prefs_set", "key": "Gold", "value": 3000000000})", "from -2147483648 to 2147483647"},
       {R"({"cmd": "prefs_set", "key": "Gold", "value": "x", "type": "float"})", "must be a number"},
       {R"({"cmd": "prefs_set", "key": "Gold", "value": 1, "type": "text"})", "must be a text"},
-      {R"({"cmd": "prefs_set", "key": "Gold", "value": 1, "type": "bool"})", "\"int\", \"float\" or \"text\""},
+      {R"({"cmd": "prefs_set", "key": "Gold", "value": 1, "type": "bool"})",
+       "\"int\", \"float\" or \"text\""},
       {R"({"cmd": "prefs_set", "key": "", "value": 1})", "must not be empty"},
       {R"({"cmd": "host", "object": "Leader", "method": "Hide"})", "missing argument \"arg\""},
       {R"({"cmd": "hostcalls", "since": "1"})", "whole number"},
@@ -120,7 +125,9 @@ TEST_F(ConsoleTest, EveryBadLineGetsOneFailureAndTheConsoleGoesOn) {
 }
 
 TEST_F(ConsoleTest, RunStopsAtQuitAndSkipsBlankLines) {
-  std::istringstream in("\n{\"cmd\": \"step\", \"frames\": 2}\r\n   \n{\"cmd\": \"quit\"}\n{\"cmd\": \"step\", \"frames\": 5}\n");
+  std::istringstream in(
+      "\n{\"cmd\": \"step\", \"frames\": 2}\r\n   \n{\"cmd\": \"quit\"}\n{\"cmd\": \"step\", \"frames\": "
+      "5}\n");
   std::ostringstream out;
   console.Run(in, out);
   std::vector<Json> replies = Replies(out.str());
@@ -161,8 +168,8 @@ TEST(FramesCovering, RoundsUpToWholeFramesWithoutRoundingNoise) {
     float frame;
     int64_t frames;
   };
-  for (Case c : {Case{1.0, 1.0f / 60, 60}, Case{10.0, 1.0f / 60, 600}, Case{0.001, 1.0f / 60, 1}, Case{0, 0.02f, 0},
-                 Case{0.5, 0.02f, 25}, Case{0.51, 0.02f, 26}}) {
+  for (Case c : {Case{1.0, 1.0f / 60, 60}, Case{10.0, 1.0f / 60, 600}, Case{0.001, 1.0f / 60, 1},
+                 Case{0, 0.02f, 0}, Case{0.5, 0.02f, 25}, Case{0.51, 0.02f, 26}}) {
     EXPECT_EQ(FramesCovering(c.seconds, c.frame), c.frames) << c.seconds << " s at " << c.frame;
   }
 }
@@ -172,7 +179,11 @@ TEST_F(ConsoleTest, TreeListsObjectsInHierarchyOrderWithInactiveOnes) {
   std::vector<std::string> paths;
   for (const Json& o : objects) paths.push_back(o["path"]);
   EXPECT_EQ(paths, (std::vector<std::string>{"Herd", "Herd/Leader", "Herd/Follower", "Rock"}));
-  EXPECT_EQ(objects[0], Json({{"path", "Herd"}, {"active", true}, {"tag", "Animal"}, {"layer", 0}, {"components", Json::array()}}));
+  EXPECT_EQ(objects[0], Json({{"path", "Herd"},
+                              {"active", true},
+                              {"tag", "Animal"},
+                              {"layer", 0},
+                              {"components", Json::array()}}));
   EXPECT_EQ(objects[1]["components"], Json({"Probe", "DemoTicker"}));
   EXPECT_EQ(objects[3]["active"], false);
 
@@ -197,7 +208,12 @@ TEST_F(ConsoleTest, TreeAndPathsReachSurvivingObjects) {
 }
 
 TEST_F(ConsoleTest, CallRunsBindableOperations) {
-  EXPECT_EQ(Ok({{"cmd", "call"}, {"path", "Herd/Leader"}, {"component", "Probe"}, {"method", "Add"}, {"args", {2, 3}}})["result"], 5);
+  EXPECT_EQ(Ok({{"cmd", "call"},
+                {"path", "Herd/Leader"},
+                {"component", "Probe"},
+                {"method", "Add"},
+                {"args", {2, 3}}})["result"],
+            5);
   Json reply = Ok({{"cmd", "call"}, {"path", "Herd/Leader"}, {"component", "Probe"}, {"method", "Touch"}});
   EXPECT_TRUE(reply["result"].is_null());
   EXPECT_EQ(probe->touches, 1);
@@ -222,8 +238,10 @@ TEST_F(ConsoleTest, LogReadsTheRingFromALineNumber) {
   Log::Info("first");
   Log::Error("second");
   Json reply = Ok({{"cmd", "log"}, {"since", first}});
-  EXPECT_EQ(reply["lines"], Json::parse(R"([{"n": )" + std::to_string(first) + R"(, "level": "info", "text": "first"},
-      {"n": )" + std::to_string(first + 1) + R"(, "level": "error", "text": "second"}])"));
+  EXPECT_EQ(reply["lines"],
+            Json::parse(R"([{"n": )" + std::to_string(first) + R"(, "level": "info", "text": "first"},
+      {"n": )" + std::to_string(first + 1) +
+                        R"(, "level": "error", "text": "second"}])"));
   EXPECT_EQ(reply["next"], first + 2);
   EXPECT_EQ(Ok({{"cmd", "log"}, {"since", reply["next"]}})["lines"], Json::array());
 }
@@ -295,7 +313,8 @@ TEST_F(ConsoleTest, ClickAndScreenshotUseTheHooksOnceSet) {
   Json shot = Ok({{"cmd", "screenshot"}, {"path", "/tmp/frame.png"}});
   EXPECT_EQ(shot, Json::parse(R"({"ok": true, "width": 320, "height": 180})"));
   EXPECT_EQ(saved, "/tmp/frame.png");
-  EXPECT_EQ(Send(Json{{"cmd", "screenshot"}, {"path", "relative.png"}})["error"], "cannot write relative.png");
+  EXPECT_EQ(Send(Json{{"cmd", "screenshot"}, {"path", "relative.png"}})["error"],
+            "cannot write relative.png");
 }
 
 TEST_F(ConsoleTest, RepliesStayOneValidLineForInvalidUtf8) {

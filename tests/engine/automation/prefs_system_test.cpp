@@ -1,7 +1,7 @@
-// The preference store in the frame loop: committed at the end of each frame, on pause and on quit. What is on
-// disk is read with SQLite directly, beside the store's own connection, as another process would see it.
-#include "console_fixture.h"
+// The preference store in the frame loop: committed at the end of each frame, on pause and on quit. What is
+// on disk is read with SQLite directly, beside the store's own connection, as another process would see it.
 #include "engine/automation/prefs_system.h"
+#include "console_fixture.h"
 
 #include <sqlite3.h>
 
