@@ -88,25 +88,38 @@ class TypeBuilder {
     return *this;
   }
   // An operation scene controls (and the automation console) may call.
-  template <typename R, typename C, typename... A>
-  TypeBuilder& Bind(std::string name, R (C::*method)(A...)) {
+  template <typename M>
+  TypeBuilder& Bind(std::string name, M method) {
     return AddMethod(std::move(name), method, true, false);
   }
   // An operation host messages and animation events may call.
-  template <typename R, typename C, typename... A>
-  TypeBuilder& Receive(std::string name, R (C::*method)(A...)) {
+  template <typename M>
+  TypeBuilder& Receive(std::string name, M method) {
     return AddMethod(std::move(name), method, false, true);
   }
   // Both.
-  template <typename R, typename C, typename... A>
-  TypeBuilder& BindAndReceive(std::string name, R (C::*method)(A...)) {
+  template <typename M>
+  TypeBuilder& BindAndReceive(std::string name, M method) {
     return AddMethod(std::move(name), method, true, true);
   }
 
  private:
+  // Member functions, const or not: their class, result and argument types.
+  template <typename M>
+  struct MethodTraits;
   template <typename R, typename C, typename... A>
-  TypeBuilder& AddMethod(std::string name, R (C::*method)(A...), bool bindable, bool receivable) {
-    static_assert(std::is_base_of_v<C, T>);
+  struct MethodTraits<R (C::*)(A...)> {
+    using Class = C;
+    using Result = R;
+    using Args = std::tuple<std::decay_t<A>...>;
+  };
+  template <typename R, typename C, typename... A>
+  struct MethodTraits<R (C::*)(A...) const> : MethodTraits<R (C::*)(A...)> {};
+
+  template <typename M>
+  TypeBuilder& AddMethod(std::string name, M method, bool bindable, bool receivable) {
+    using Traits = MethodTraits<M>;
+    static_assert(std::is_base_of_v<typename Traits::Class, T>);
     for (MethodInfo& existing : info_.methods_) {
       if (existing.name == name) {
         existing.bindable |= bindable;
@@ -114,30 +127,32 @@ class TypeBuilder {
         return *this;
       }
     }
+    constexpr size_t arity = std::tuple_size_v<typename Traits::Args>;
     MethodInfo m;
     m.name = std::move(name);
-    m.arity = sizeof...(A);
+    m.arity = arity;
     m.bindable = bindable;
     m.receivable = receivable;
     m.invoke = [method](Component& c, const Json& args) -> Json {
-      return Invoke(static_cast<T&>(c), method, args, std::index_sequence_for<A...>{});
+      return Invoke<M, typename Traits::Result, typename Traits::Args>(static_cast<T&>(c), method, args,
+                                                                        std::make_index_sequence<arity>{});
     };
     info_.methods_.push_back(std::move(m));
     return *this;
   }
 
-  template <typename R, typename C, typename... A, size_t... I>
-  static Json Invoke(T& target, R (C::*method)(A...), const Json& args, std::index_sequence<I...>) {
-    if (!args.is_array() || args.size() != sizeof...(A)) {
-      throw FieldError("expected " + std::to_string(sizeof...(A)) + " argument(s)");
+  template <typename M, typename R, typename Args, size_t... I>
+  static Json Invoke(T& target, M method, const Json& args, std::index_sequence<I...>) {
+    if (!args.is_array() || args.size() != sizeof...(I)) {
+      throw FieldError("expected " + std::to_string(sizeof...(I)) + " argument(s)");
     }
-    std::tuple<std::decay_t<A>...> values;
+    Args values;
     struct NoRefs : RefResolver {
       void Resolve(const std::string&, std::function<void(Object&)>) override {
         throw FieldError("object arguments are not supported");
       }
     } no_refs;
-    (FieldTraits<std::decay_t<A>>::FromJson(args[I], std::get<I>(values), no_refs), ...);
+    (FieldTraits<std::tuple_element_t<I, Args>>::FromJson(args[I], std::get<I>(values), no_refs), ...);
     if constexpr (std::is_void_v<R>) {
       (target.*method)(std::get<I>(values)...);
       return nullptr;

@@ -126,6 +126,20 @@ TEST_F(Lifecycle, CopyOfInactiveTemplateStaysInactiveAndUncreated) {
   EXPECT_EQ(Journal(), (std::vector<std::string>{"Template.OnCreate", "Template.OnActivate"}));
 }
 
+TEST_F(Lifecycle, DescribedOperationsAreCalledByNameWithJsonArguments) {
+  auto& rec = engine.CreateObject("A").AddComponent<Recorder>();
+  rec.label = "zebra";
+  const TypeInfo& type = rec.Type();
+  EXPECT_EQ(type.FindMethod("Add")->invoke(rec, Json::array({2, 3})), Json(5));
+  EXPECT_EQ(type.FindMethod("Label")->invoke(rec, Json::array()), Json("zebra")) << "const operations bind too";
+  EXPECT_THROW(type.FindMethod("Add")->invoke(rec, Json::array({2})), FieldError);
+  EXPECT_THROW(type.FindMethod("Add")->invoke(rec, Json::array({2, "x"})), FieldError);
+  EXPECT_TRUE(type.FindMethod("Poke")->bindable);
+  EXPECT_FALSE(type.FindMethod("Poke")->receivable);
+  EXPECT_TRUE(type.FindMethod("Hear")->receivable);
+  EXPECT_FALSE(type.FindMethod("Hear")->bindable);
+}
+
 TEST_F(Lifecycle, SearchByTypeAndNameSkipsInactiveUnlessAsked) {
   Object& a = engine.CreateObject("A");
   Object& hidden = engine.CreateObject("Hidden", &a);

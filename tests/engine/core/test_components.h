@@ -30,10 +30,13 @@ class Recorder : public Component {
         .Field("targets", &Recorder::targets)
         .Runtime("frames", &Recorder::frames)
         .Bind("Poke", &Recorder::Poke)
+        .Bind("Add", &Recorder::Add)
+        .Bind("Label", &Recorder::Label)
         .Receive("Hear", &Recorder::Hear);
   }
   void Poke() { Note("Poke"); }
   int Add(int a, int b) { return a + b; }
+  std::string Label() const { return label; }
   void Hear(std::string arg) { Note("Hear " + arg); }
 
   void OnCreate() override { Note("OnCreate"); }
