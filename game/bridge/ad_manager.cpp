@@ -1,13 +1,13 @@
 #include "game/bridge/ad_manager.h"
 
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "game/bridge/reward_call_back_scripts.h"
-
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <ctime>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "game/bridge/reward_call_back_scripts.h"
 
 namespace wh {
 
@@ -99,7 +99,8 @@ ADManager::LocalTime ADManager::GetDateTime(int64_t seconds) {
   std::tm local{};
   localtime_r(&epoch, &local);
   local_seconds epoch_local = local_days{year{local.tm_year + 1900} / (local.tm_mon + 1) / local.tm_mday} +
-                              hours{local.tm_hour} + minutes{local.tm_min} + std::chrono::seconds{local.tm_sec};
+                              hours{local.tm_hour} + minutes{local.tm_min} +
+                              std::chrono::seconds{local.tm_sec};
   return epoch_local + std::chrono::seconds{seconds};
 }
 

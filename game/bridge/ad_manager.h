@@ -3,14 +3,14 @@
 // object "ShowADManager", made on first use and kept across scene loads.
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/type_registry.h"
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 

@@ -1,10 +1,10 @@
 #include "game/bridge/bridge_settings.h"
 
+#include <map>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
-
-#include <map>
 
 namespace wh {
 
@@ -27,7 +27,8 @@ const BridgeSettings& BridgeSettings::Get() {
   static std::map<std::string, BridgeSettings, std::less<>> by_folder;
   const std::string& folder = Engine::Current().Config().data_dir;
   auto it = by_folder.find(folder);
-  if (it == by_folder.end()) it = by_folder.emplace(folder, Read(folder + "/settings/host_bridge.json")).first;
+  if (it == by_folder.end())
+    it = by_folder.emplace(folder, Read(folder + "/settings/host_bridge.json")).first;
   return it->second;
 }
 

@@ -6,7 +6,8 @@
 
 namespace wh {
 
-EmailManager::EmailManager() : HostMenuItem("SetEmail", "setEmail"), MailDomain(BridgeSettings::Get().mail_domain) {}
+EmailManager::EmailManager()
+    : HostMenuItem("SetEmail", "setEmail"), MailDomain(BridgeSettings::Get().mail_domain) {}
 
 void EmailManager::OnCreate() { EmailNum = GetObject().GetComponentInChildren<TextWidget>(); }
 

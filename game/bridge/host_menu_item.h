@@ -3,10 +3,10 @@
 // for the answer; the answer "-1" hides it.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
-
-#include <string>
 
 namespace wh {
 

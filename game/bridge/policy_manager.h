@@ -10,7 +10,9 @@ class PolicyManager : public HostMenuButton {
   PolicyManager() : HostMenuButton("SetPolicy", "setPolicy", "Policy") {}
 
   static void Describe(TypeBuilder<PolicyManager>& t) {
-    t.Inherit<HostMenuButton>().Bind("Policy", &PolicyManager::Policy).Receive("setPolicy", &PolicyManager::Answer);
+    t.Inherit<HostMenuButton>()
+        .Bind("Policy", &PolicyManager::Policy)
+        .Receive("setPolicy", &PolicyManager::Answer);
   }
 
   void Policy() { Press(); }

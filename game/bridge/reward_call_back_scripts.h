@@ -2,11 +2,11 @@
 // whole program: they wait across scene loads until the next report runs them.
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/handle.h"
-
 #include <functional>
 #include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace wh {
 

@@ -18,7 +18,9 @@ class TimeGame : public Component {
   TimeGame();
 
   static void Describe(TypeBuilder<TimeGame>& t) {
-    t.Field("TargetTime", &TimeGame::TargetTime).Runtime("time", &TimeGame::time).Runtime("timee", &TimeGame::timee);
+    t.Field("TargetTime", &TimeGame::TargetTime)
+        .Runtime("time", &TimeGame::time)
+        .Runtime("timee", &TimeGame::timee);
   }
 
   void OnCreate() override;

@@ -1,8 +1,8 @@
 #include "game/core/ally_info.h"
 
-#include "game/core/static_data.h"
-
 #include <algorithm>
+
+#include "game/core/static_data.h"
 
 namespace wh {
 
@@ -10,9 +10,8 @@ namespace {
 
 template <size_t N>
 int StepsReached(const std::array<int, N>& ladder) {
-  return static_cast<int>(std::count_if(ladder.begin(), ladder.end(), [](int level) {
-    return level <= StaticData::PlayerLevel;
-  }));
+  return static_cast<int>(std::count_if(ladder.begin(), ladder.end(),
+                                        [](int level) { return level <= StaticData::PlayerLevel; }));
 }
 
 }  // namespace

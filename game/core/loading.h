@@ -3,12 +3,12 @@
 // background instead and moves the progress bar.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/slider.h"
-
-#include <string>
 
 namespace wh {
 
@@ -18,7 +18,9 @@ class Loading : public Component {
   Ref<Slider> Progress;  // 0..1
 
   static void Describe(TypeBuilder<Loading>& t) {
-    t.Field("Back", &Loading::Back).Field("Progress", &Loading::Progress).Bind("LoadLevel", &Loading::LoadLevelHere);
+    t.Field("Back", &Loading::Back)
+        .Field("Progress", &Loading::Progress)
+        .Bind("LoadLevel", &Loading::LoadLevelHere);
   }
 
   // The cached component, or the one of the loaded scene when the cache is empty or gone.

@@ -1,10 +1,10 @@
 #include "game/core/mono_pull.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
-
-#include <fmt/format.h>
 
 namespace wh {
 
@@ -99,7 +99,8 @@ void MonoPull::PrintHash() const {
   for (const auto& [name, nodes] : hash) {
     text += fmt::format("Key \"{0}\" :\n", name);
     for (const PullNode& n : nodes) {
-      text += fmt::format("\t - {0}\n", n.obj ? fmt::format("{} (Object)", n.obj->Name()) : std::string("Null"));
+      text +=
+          fmt::format("\t - {0}\n", n.obj ? fmt::format("{} (Object)", n.obj->Name()) : std::string("Null"));
     }
   }
   Log::Info("{}", text);

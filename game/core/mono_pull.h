@@ -4,14 +4,14 @@
 // hides it; a key whose objects are all out grows by one copy of its template.
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/object.h"
-#include "engine/core/type_registry.h"
-
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 

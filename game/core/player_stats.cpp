@@ -34,7 +34,9 @@ int PlayerStats::Store(StatType type, long long value) {
   return stored;
 }
 
-void PlayerStats::SetCurrentValue(StatType type, int value) { OnValueChanged.Raise(type, Store(type, value)); }
+void PlayerStats::SetCurrentValue(StatType type, int value) {
+  OnValueChanged.Raise(type, Store(type, value));
+}
 
 void PlayerStats::AddValue(StatType type, int value) {
   OnValueChanged.Raise(type, Store(type, static_cast<long long>(GetCurrentValue(type)) + value));

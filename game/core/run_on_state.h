@@ -2,15 +2,22 @@
 // periodically. Derived components implement RunMethod and take the fields with Inherit<RunOnState>().
 #pragma once
 
+#include <utility>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 
-#include <utility>
-
 namespace wh {
 
-enum class RunType { None = 0, OnCreate = 1, OnActivate = 2, OnFirstFrame = 3, OnFrame = 4, OnPhysicsStep = 5,
-                     Periodically = 100 };
+enum class RunType {
+  None = 0,
+  OnCreate = 1,
+  OnActivate = 2,
+  OnFirstFrame = 3,
+  OnFrame = 4,
+  OnPhysicsStep = 5,
+  Periodically = 100
+};
 
 template <>
 struct EnumNames<RunType> {

@@ -3,10 +3,10 @@
 // type that overrides OnCreate, OnDestroy, OnAppPause or OnAppQuit calls this class's version.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-
-#include <string>
 
 namespace wh {
 

@@ -2,11 +2,11 @@
 // a JSON object keyed by the stat names ({"health": 100, "hunger": 90, ...}).
 #pragma once
 
-#include "engine/core/fields.h"
-#include "game/core/types.h"
-
 #include <map>
 #include <string>
+
+#include "engine/core/fields.h"
+#include "game/core/types.h"
 
 namespace wh {
 

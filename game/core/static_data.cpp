@@ -1,13 +1,14 @@
 #include "game/core/static_data.h"
 
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+
+#include "engine/audio/audio_system.h"
 #include "engine/audio/clip_library.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
-
-#include <algorithm>
-#include <climits>
-#include <filesystem>
 
 namespace wh {
 
@@ -56,13 +57,13 @@ void StaticData::Init() {
   if (loaded) return;
   ally_info = AllyInfo{};
   StatLevels.clear();
-  for (StatType type : {StatType::health, StatType::hunger, StatType::energy, StatType::damage, StatType::armor,
-                        StatType::regenHp}) {
+  for (StatType type : {StatType::health, StatType::hunger, StatType::energy, StatType::damage,
+                        StatType::armor, StatType::regenHp}) {
     StatLevels[type] = 1;
   }
   StatUpgradePrices.clear();
-  for (StatType type : {StatType::health, StatType::damage, StatType::armor, StatType::regenHp, StatType::hunger,
-                        StatType::energy}) {
+  for (StatType type : {StatType::health, StatType::damage, StatType::armor, StatType::regenHp,
+                        StatType::hunger, StatType::energy}) {
     StatUpgradePrices[type] = kUpgradePrices;
   }
   InitAudio();
@@ -72,9 +73,16 @@ void StaticData::Init() {
 
 void StaticData::InitAudio() {
   Audio.clear();
-  std::filesystem::path folder = std::filesystem::path(Engine::Current().Config().data_dir) / "sound";
-  ClipLibrary library = ClipLibrary::Load(folder, nullptr);
-  for (const auto& [name, clip] : library.Clips()) Audio.emplace(name, clip);  // the first clip of a name wins
+  Engine& engine = Engine::Current();
+  // The engine's audio system has loaded the same folder onto the output device; without one (tools, tests)
+  // the clips are read here, without sound buffers.
+  if (auto* audio = engine.GetSystem<AudioSystem>()) {
+    for (const auto& [name, clip] : audio->Clips().Clips()) Audio.emplace(name, clip);
+    return;
+  }
+  ClipLibrary library = ClipLibrary::Load(std::filesystem::path(engine.Config().data_dir) / "sound", nullptr);
+  for (const auto& [name, clip] : library.Clips())
+    Audio.emplace(name, clip);  // the first clip of a name wins
 }
 
 void StaticData::Load() {

@@ -3,16 +3,16 @@
 // preference store; written back only by Save.
 #pragma once
 
-#include "engine/audio/audio_clip.h"
-#include "game/core/ally_info.h"
-#include "game/core/stat_table.h"
-#include "game/core/types.h"
-
 #include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+#include "engine/audio/audio_clip.h"
+#include "game/core/ally_info.h"
+#include "game/core/stat_table.h"
+#include "game/core/types.h"
 
 namespace wh {
 
@@ -46,7 +46,8 @@ class StaticData {
   static int ExpTotal();
   static constexpr int MaxLevel() { return 30; }
 
-  static constexpr std::array<int, 11> kUpgradePrices{200, 400, 600, 800, 1000, 1200, 1400, 1600, 1800, 2000, 2200};
+  static constexpr std::array<int, 11> kUpgradePrices{200,  400,  600,  800,  1000, 1200,
+                                                      1400, 1600, 1800, 2000, 2200};
   static constexpr std::array<int, 6> ExpToLevel{100, 200, 300, 400, 500, 600};
 
   static inline StatTable StatLevels;

@@ -1,9 +1,9 @@
 // The game's shared enumerations, with the names scene data uses for them.
 #pragma once
 
-#include "engine/core/fields.h"
-
 #include <utility>
+
+#include "engine/core/fields.h"
 
 namespace wh {
 
@@ -47,7 +47,16 @@ enum class InterractableType { Food = 0, Enemy = 1, Ally = 2, Material = 3 };
 enum class FoodType { WaterSingle = 0, WaterEndless = 1, FoodSingle = 2, FoodEndless = 3 };
 
 // What an achievement counts.
-enum class AchievementType { Kill = 0, Eat = 1, PassQuest = 2, Dead = 3, UpLevel = 4, Find = 5, Grap = 6, TimeGrap = 7 };
+enum class AchievementType {
+  Kill = 0,
+  Eat = 1,
+  PassQuest = 2,
+  Dead = 3,
+  UpLevel = 4,
+  Find = 5,
+  Grap = 6,
+  TimeGrap = 7
+};
 
 // The six stats in the order the game's tables list them.
 inline constexpr StatType kAllStats[] = {StatType::health, StatType::hunger, StatType::energy,
@@ -64,20 +73,27 @@ struct EnumNames<StatType> {
 template <>
 struct EnumNames<NPCType> {
   static constexpr std::pair<NPCType, const char*> values[] = {
-      {NPCType::Zebra, "Zebra"},     {NPCType::Elephant, "Elephant"},     {NPCType::Lion, "Lion"},
+      {NPCType::Zebra, "Zebra"},         {NPCType::Elephant, "Elephant"}, {NPCType::Lion, "Lion"},
       {NPCType::Crocodile, "Crocodile"}, {NPCType::Wolf, "Wolf"},         {NPCType::Snake, "Snake"},
-      {NPCType::Mouse, "Mouse"},     {NPCType::Boar, "Boar"},             {NPCType::Rhinoceros, "Rhinoceros"},
-      {NPCType::Hippo, "Hippo"},     {NPCType::Human, "Human"},
+      {NPCType::Mouse, "Mouse"},         {NPCType::Boar, "Boar"},         {NPCType::Rhinoceros, "Rhinoceros"},
+      {NPCType::Hippo, "Hippo"},         {NPCType::Human, "Human"},
   };
 };
 
 template <>
 struct EnumNames<TaskAction> {
   static constexpr std::pair<TaskAction, const char*> values[] = {
-      {TaskAction::Eat, "Eat"},           {TaskAction::Kill, "Kill"},     {TaskAction::Reach, "Reach"},
-      {TaskAction::Bring, "Bring"},       {TaskAction::Save, "Save"},     {TaskAction::Take, "Take"},
-      {TaskAction::KillThemAll, "KillThemAll"}, {TaskAction::TimeGrap, "TimeGrap"}, {TaskAction::Sleep, "Sleep"},
-      {TaskAction::Grap, "Grap"},         {TaskAction::GrapEat, "GrapEat"},
+      {TaskAction::Eat, "Eat"},
+      {TaskAction::Kill, "Kill"},
+      {TaskAction::Reach, "Reach"},
+      {TaskAction::Bring, "Bring"},
+      {TaskAction::Save, "Save"},
+      {TaskAction::Take, "Take"},
+      {TaskAction::KillThemAll, "KillThemAll"},
+      {TaskAction::TimeGrap, "TimeGrap"},
+      {TaskAction::Sleep, "Sleep"},
+      {TaskAction::Grap, "Grap"},
+      {TaskAction::GrapEat, "GrapEat"},
   };
 };
 
@@ -104,9 +120,10 @@ struct EnumNames<FoodType> {
 template <>
 struct EnumNames<AchievementType> {
   static constexpr std::pair<AchievementType, const char*> values[] = {
-      {AchievementType::Kill, "Kill"},       {AchievementType::Eat, "Eat"},   {AchievementType::PassQuest, "PassQuest"},
-      {AchievementType::Dead, "Dead"},       {AchievementType::UpLevel, "UpLevel"}, {AchievementType::Find, "Find"},
-      {AchievementType::Grap, "Grap"},       {AchievementType::TimeGrap, "TimeGrap"},
+      {AchievementType::Kill, "Kill"},           {AchievementType::Eat, "Eat"},
+      {AchievementType::PassQuest, "PassQuest"}, {AchievementType::Dead, "Dead"},
+      {AchievementType::UpLevel, "UpLevel"},     {AchievementType::Find, "Find"},
+      {AchievementType::Grap, "Grap"},           {AchievementType::TimeGrap, "TimeGrap"},
   };
 };
 

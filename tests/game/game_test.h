@@ -2,12 +2,6 @@
 // fresh in-memory preference store for the progress, the game's types registered and the log captured.
 #pragma once
 
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/prefs/preferences.h"
-#include "game/core/static_data.h"
-#include "game/register_game.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,6 +9,12 @@
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/preferences.h"
+#include "game/core/static_data.h"
+#include "game/register_game.h"
 
 namespace wh::testing {
 
@@ -24,7 +24,8 @@ inline constexpr uint32_t kSeed = 7;
 class GameTest : public ::testing::Test {
  protected:
   // The repository's data folder (real sound clips); tests that need their own files use TempDataTest.
-  explicit GameTest(const std::string& data_dir = WH_SOURCE_DIR "/data") : engine(EngineConfig{data_dir, kSeed}) {
+  explicit GameTest(const std::string& data_dir = WH_SOURCE_DIR "/data")
+      : engine(EngineConfig{data_dir, kSeed}) {
     RegisterGameTypes();
     StaticData::UsePreferences(*prefs);
     Log::AddSink(log);
@@ -57,7 +58,8 @@ inline std::filesystem::path MakeTempDataDir() {
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  auto dir = std::filesystem::temp_directory_path() / ("wh_game_test_" + std::to_string(::getpid()) + "_" + name);
+  auto dir =
+      std::filesystem::temp_directory_path() / ("wh_game_test_" + std::to_string(::getpid()) + "_" + name);
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "scenes");
   std::filesystem::create_directories(dir / "settings");

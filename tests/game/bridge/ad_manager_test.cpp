@@ -1,12 +1,12 @@
 #include "game/bridge/ad_manager.h"
 
-#include "../game_test.h"
-#include "game/bridge/reward_call_back_scripts.h"
-#include "game/core/mono_pull.h"
-
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+
+#include "../game_test.h"
+#include "game/bridge/reward_call_back_scripts.h"
+#include "game/core/mono_pull.h"
 
 namespace wh::testing {
 namespace {
@@ -70,21 +70,22 @@ TEST_P(ADManagerCalls, CallTheHostMethodWithoutArgumentsThenLog) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bridge, ADManagerCalls,
-    ::testing::Values(FixedCall{"ShowYS", &ADManager::ShowYS, "ShowYS", "原生调用成功"},
-                      FixedCall{"ShowPause", &ADManager::ShowPause, "ShowPause", "ShowPause调用成功"},
-                      FixedCall{"ShowStartGame", &ADManager::ShowStartGame, "ShowStartGame", "ShowStartGame调用成功"},
-                      FixedCall{"ShowDie", &ADManager::ShowDie, "ShowDie", "ShowDie调用成功"},
-                      FixedCall{"ShowCtrl", &ADManager::ShowCtrl, "ShowCtrl", "ShowCtrl调用成功"},
-                      FixedCall{"CleanPackageData", &ADManager::CleanPackageData, "CleanPackageData", nullptr},
-                      FixedCall{"ExitGame", &ADManager::ExitGame, "Exit", "退出游戏调用成功"},
-                      FixedCall{"SetAction", [](ADManager& a) { a.SetAction([] {}); }, "ShowVideo",
-                                "ShowVideo激励调用成功"}),
+    ::testing::Values(
+        FixedCall{"ShowYS", &ADManager::ShowYS, "ShowYS", "原生调用成功"},
+        FixedCall{"ShowPause", &ADManager::ShowPause, "ShowPause", "ShowPause调用成功"},
+        FixedCall{"ShowStartGame", &ADManager::ShowStartGame, "ShowStartGame", "ShowStartGame调用成功"},
+        FixedCall{"ShowDie", &ADManager::ShowDie, "ShowDie", "ShowDie调用成功"},
+        FixedCall{"ShowCtrl", &ADManager::ShowCtrl, "ShowCtrl", "ShowCtrl调用成功"},
+        FixedCall{"CleanPackageData", &ADManager::CleanPackageData, "CleanPackageData", nullptr},
+        FixedCall{"ExitGame", &ADManager::ExitGame, "Exit", "退出游戏调用成功"},
+        FixedCall{"SetAction", [](ADManager& a) { a.SetAction([] {}); }, "ShowVideo",
+                  "ShowVideo激励调用成功"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ADManagerTest, ControlsAndTheConsoleCanCallTheBoundOperations) {
   const TypeInfo& type = Registry::Of<ADManager>();
-  for (const char* name : {"ShowYS", "ShowPause", "ShowStartGame", "ShowDie", "ShowCtrl", "CleanPackageData",
-                           "ExitGame"}) {
+  for (const char* name :
+       {"ShowYS", "ShowPause", "ShowStartGame", "ShowDie", "ShowCtrl", "CleanPackageData", "ExitGame"}) {
     const MethodInfo* method = type.FindMethod(name);
     ASSERT_NE(method, nullptr) << name;
     EXPECT_TRUE(method->bindable) << name;
@@ -109,7 +110,9 @@ TEST_F(ADManagerTest, GeneralFormsPassTheirArgument) {
   EXPECT_TRUE(Calls()[2].args.empty()) << "the three-text form passes nothing";
   EXPECT_EQ(Calls()[3].args, (std::vector<std::string>{"coins"}));
   std::vector<std::string> lines = LogLines();
-  auto logged = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+  auto logged = [&](const std::string& text) {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+  };
   EXPECT_TRUE(logged("Banner"));
   EXPECT_TRUE(logged("Reward激励调用成功"));
   EXPECT_TRUE(logged("Reward2激励调用成功"));

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "../game_test.h"
 #include "engine/ui/button.h"
 #include "engine/ui/register_ui.h"
@@ -7,8 +9,6 @@
 #include "game/bridge/policy_manager.h"
 #include "game/bridge/zhuxiao_manager.h"
 
-#include <functional>
-
 namespace wh::testing {
 namespace {
 
@@ -17,7 +17,8 @@ class HostMenuItems : public TempDataTest {
  protected:
   HostMenuItems() {
     RegisterUiTypes();
-    Write("settings/host_bridge.json", R"({"mail_domain": "@mail.test", "test_value": "-1", "time_interval": 60})");
+    Write("settings/host_bridge.json",
+          R"({"mail_domain": "@mail.test", "test_value": "-1", "time_interval": 60})");
   }
   const std::vector<HostCall>& Calls() { return engine.GetHost().Calls(); }
 
@@ -36,7 +37,7 @@ class HostMenuItems : public TempDataTest {
 struct ButtonItem {
   const char* type;
   std::function<HostMenuButton&(HostMenuItems&)> make;
-  const char* request, *answer, *press;
+  const char *request, *answer, *press;
 };
 
 class HostMenuButtons : public HostMenuItems, public ::testing::WithParamInterface<ButtonItem> {
@@ -82,7 +83,8 @@ TEST_P(HostMenuButtons, ThePressIsBindableAndTheValueComesFromTheScene) {
   ASSERT_NE(press, nullptr);
   EXPECT_TRUE(press->bindable);
   Write("scenes/menu.json", std::string(R"({"objects": [{"name": "Item", "components": [{"type": "Button"},
-      {"type": ")") + GetParam().type + R"(", "TestValue": "42"}]}]})");
+      {"type": ")") + GetParam().type +
+                                R"(", "TestValue": "42"}]}]})");
   engine.LoadSceneNow("menu");
   ASSERT_FALSE(Calls().empty());
   EXPECT_EQ(Calls().back().args, (std::vector<std::string>{"Item", GetParam().answer, "42"}));
@@ -90,19 +92,23 @@ TEST_P(HostMenuButtons, ThePressIsBindableAndTheValueComesFromTheScene) {
   EXPECT_EQ(Calls().back().method, GetParam().press);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bridge, HostMenuButtons,
-    ::testing::Values(
-        ButtonItem{"MoreGameManager", [](HostMenuItems& t) -> HostMenuButton& {
-                     return t.template MakeItem<MoreGameManager>("Item");
-                   }, "SetMoreGame", "setMoreGame", "MoreGame"},
-        ButtonItem{"PolicyManager", [](HostMenuItems& t) -> HostMenuButton& {
-                     return t.template MakeItem<PolicyManager>("Item");
-                   }, "SetPolicy", "setPolicy", "Policy"},
-        ButtonItem{"ZhuxiaoManager", [](HostMenuItems& t) -> HostMenuButton& {
-                     return t.template MakeItem<ZhuxiaoManager>("Item");
-                   }, "SetZhuxiao", "setZhuxiao", "Zhuxiao"}),
-    [](const auto& info) { return std::string(info.param.type); });
+INSTANTIATE_TEST_SUITE_P(Bridge, HostMenuButtons,
+                         ::testing::Values(ButtonItem{"MoreGameManager",
+                                                      [](HostMenuItems& t) -> HostMenuButton& {
+                                                        return t.template MakeItem<MoreGameManager>("Item");
+                                                      },
+                                                      "SetMoreGame", "setMoreGame", "MoreGame"},
+                                           ButtonItem{"PolicyManager",
+                                                      [](HostMenuItems& t) -> HostMenuButton& {
+                                                        return t.template MakeItem<PolicyManager>("Item");
+                                                      },
+                                                      "SetPolicy", "setPolicy", "Policy"},
+                                           ButtonItem{"ZhuxiaoManager",
+                                                      [](HostMenuItems& t) -> HostMenuButton& {
+                                                        return t.template MakeItem<ZhuxiaoManager>("Item");
+                                                      },
+                                                      "SetZhuxiao", "setZhuxiao", "Zhuxiao"}),
+                         [](const auto& info) { return std::string(info.param.type); });
 
 TEST_F(HostMenuItems, TheMailLineShowsTheHostsAddressWithTheConfiguredDomain) {
   EmailManager& mail = MakeItem<EmailManager>("Mail");

@@ -8,7 +8,8 @@ namespace {
 class TimeGameTest : public TempDataTest {
  protected:
   TimeGameTest() {
-    Write("settings/host_bridge.json", R"({"mail_domain": "@mail.test", "test_value": "-1", "time_interval": 60})");
+    Write("settings/host_bridge.json",
+          R"({"mail_domain": "@mail.test", "test_value": "-1", "time_interval": 60})");
     Write("scenes/next.json", R"({"objects": [{"name": "Timer2", "components": [{"type": "TimeGame"}]}]})");
   }
   size_t TimeCalls() {
@@ -49,7 +50,8 @@ TEST_F(TimeGameTest, OneTimerForTheProgramAcrossSceneLoads) {
 }
 
 TEST_F(TimeGameTest, TheSceneSetsTheInterval) {
-  Write("scenes/timed.json", R"({"objects": [{"name": "Timer", "components": [{"type": "TimeGame", "TargetTime": 5}]}]})");
+  Write("scenes/timed.json",
+        R"({"objects": [{"name": "Timer", "components": [{"type": "TimeGame", "TargetTime": 5}]}]})");
   engine.LoadSceneNow("timed");
   Play(12);
   EXPECT_EQ(TimeCalls(), 2u);

@@ -147,7 +147,8 @@ using MonoPullScene = TempDataTest;
 TEST_F(MonoPullScene, ASceneFileConfiguresThePoolByItsHierarchy) {
   Write("scenes/level.json", R"({"objects": [
     {"name": "Pull", "components": [{"type": "MonoPull", "key": "Popup", "Here": "Spot"}], "children": [
-      {"name": "Popup", "children": [{"name": "Template", "active": false}, {"name": "Placed", "active": false}]}]},
+      {"name": "Popup", "children": [{"name": "Template", "active": false},
+                                     {"name": "Placed", "active": false}]}]},
     {"name": "Spot"}]})");
   engine.LoadSceneNow("level");
   auto* pool = engine.FindComponent<MonoPull>();

@@ -22,8 +22,12 @@ class PlayerStatsTest : public ::testing::Test {
 
 TEST(PlayerStatsConstruction, BothFormsStartEveryStatFull) {
   PlayerStats listed(110, 120, 130, 15, 2, 5);
-  PlayerStats table(StatTable{{StatType::health, 110}, {StatType::hunger, 120}, {StatType::energy, 130},
-                              {StatType::damage, 15},  {StatType::armor, 2},   {StatType::regenHp, 5}});
+  PlayerStats table(StatTable{{StatType::health, 110},
+                              {StatType::hunger, 120},
+                              {StatType::energy, 130},
+                              {StatType::damage, 15},
+                              {StatType::armor, 2},
+                              {StatType::regenHp, 5}});
   const std::pair<StatType, int> want[] = {{StatType::health, 110}, {StatType::hunger, 120},
                                            {StatType::energy, 130}, {StatType::damage, 15},
                                            {StatType::armor, 2},    {StatType::regenHp, 5}};
@@ -58,10 +62,9 @@ TEST_F(PlayerStatsTest, IncrimentAndDecrimentStopAtTheEndsAndStillReport) {
   stats.Incriment(StatType::armor);  // full at 5
   EXPECT_EQ(stats.GetCurrentValue(StatType::health), 1);
   EXPECT_EQ(stats.GetCurrentValue(StatType::armor), 5);
-  EXPECT_EQ(reports, (std::vector<Report>{{StatType::health, 0},
-                                          {StatType::health, 0},
-                                          {StatType::health, 1},
-                                          {StatType::armor, 5}}));
+  EXPECT_EQ(reports,
+            (std::vector<Report>{
+                {StatType::health, 0}, {StatType::health, 0}, {StatType::health, 1}, {StatType::armor, 5}}));
 }
 
 TEST_F(PlayerStatsTest, TheIndexerReportsOnlyTheStatsThatDrain) {
@@ -76,14 +79,16 @@ TEST_F(PlayerStatsTest, TheIndexerReportsOnlyTheStatsThatDrain) {
   EXPECT_EQ(stats[StatType::armor], 3);
   EXPECT_EQ(stats[StatType::damage], 20);
   EXPECT_EQ(stats[StatType::regenHp], 0);
-  EXPECT_EQ(reports, (std::vector<Report>{{StatType::health, 0}, {StatType::hunger, 100}, {StatType::energy, 40}}));
+  EXPECT_EQ(reports,
+            (std::vector<Report>{{StatType::health, 0}, {StatType::hunger, 100}, {StatType::energy, 40}}));
 }
 
 TEST_F(PlayerStatsTest, OtherOperationsReportEveryStat) {
   stats.SetCurrentValue(StatType::damage, 4);
   stats.AddValue(StatType::armor, -2);
   stats.Decriment(StatType::regenHp);
-  EXPECT_EQ(reports, (std::vector<Report>{{StatType::damage, 4}, {StatType::armor, 3}, {StatType::regenHp, 6}}));
+  EXPECT_EQ(reports,
+            (std::vector<Report>{{StatType::damage, 4}, {StatType::armor, 3}, {StatType::regenHp, 6}}));
 }
 
 TEST_F(PlayerStatsTest, ANewMaximumClampsOnlyAtTheNextWrite) {
@@ -128,8 +133,9 @@ TEST(PlayerStatsFields, TablesReadAndWriteByStatName) {
   FieldTraits<PlayerStats>::FromJson(Json::parse(R"({"current_values": {"health": 7}})"), stats, no_refs);
   EXPECT_EQ(stats.GetCurrentValue(StatType::health), 7);
   EXPECT_EQ(stats.GetCurrentValue(StatType::hunger), 42) << "entries not named stay";
-  EXPECT_THROW(FieldTraits<PlayerStats>::FromJson(Json::parse(R"({"current_values": {"speed": 1}})"), stats, no_refs),
-               FieldError);
+  EXPECT_THROW(
+      FieldTraits<PlayerStats>::FromJson(Json::parse(R"({"current_values": {"speed": 1}})"), stats, no_refs),
+      FieldError);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "game/core/rnd.h"
 
-#include "../game_test.h"
-
 #include <string>
+
+#include "../game_test.h"
 
 namespace wh::testing {
 namespace {

@@ -47,10 +47,12 @@ TEST_P(RunOnStateLife, RunsAtTheChosenMoment) {
 // Frames of 0.1 s are five physics steps each; the first frame's steps come before the start call.
 INSTANTIATE_TEST_SUITE_P(Utilities, RunOnStateLife,
                          ::testing::Values(LifeCase{RunType::None, 0}, LifeCase{RunType::OnCreate, 1},
-                                           LifeCase{RunType::OnActivate, 2}, LifeCase{RunType::OnFirstFrame, 1},
-                                           LifeCase{RunType::OnFrame, 5}, LifeCase{RunType::OnPhysicsStep, 20}),
+                                           LifeCase{RunType::OnActivate, 2},
+                                           LifeCase{RunType::OnFirstFrame, 1}, LifeCase{RunType::OnFrame, 5},
+                                           LifeCase{RunType::OnPhysicsStep, 20}),
                          [](const auto& info) {
-                           return std::string(FieldTraits<RunType>::ToJson(info.param.run).template get<std::string>());
+                           return std::string(
+                               FieldTraits<RunType>::ToJson(info.param.run).template get<std::string>());
                          });
 
 TEST_F(RunOnStateTest, PeriodicallyRunsAtOnceThenEveryPeriodOfGameTime) {

@@ -1,6 +1,5 @@
-#include "game/core/singleton_persistant.h"
-
 #include "../game_test.h"
+#include "game/core/singleton_persistant.h"
 
 namespace wh::testing {
 namespace {

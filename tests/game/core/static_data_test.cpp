@@ -1,24 +1,27 @@
 #include "game/core/static_data.h"
 
-#include "../game_test.h"
-
 #include <climits>
 #include <optional>
 #include <vector>
+
+#include "../game_test.h"
+#include "engine/audio/audio_system.h"
 
 namespace wh::testing {
 namespace {
 
 // The 13 keys Save writes, in order.
 const std::vector<std::string> kProgressKeys = {
-    "GoldCurrent", "GoldTotal",   "PlayerLevel", "HigestLevel", "TutorialCompleted", "ChildCount",  "AllyCount",
-    "HealthLevel", "HungerLevel", "EnergyLevel", "DamageLevel", "ArmorLevel",        "RegenHpLevel"};
+    "GoldCurrent", "GoldTotal",  "PlayerLevel", "HigestLevel", "TutorialCompleted",
+    "ChildCount",  "AllyCount",  "HealthLevel", "HungerLevel", "EnergyLevel",
+    "DamageLevel", "ArmorLevel", "RegenHpLevel"};
 
 class ProgressStore : public GameTest {
  protected:
   // Stat levels as the store's keys hold them.
   void SetAllStatLevels(int level) {
-    for (const char* key : {"HealthLevel", "HungerLevel", "EnergyLevel", "DamageLevel", "ArmorLevel", "RegenHpLevel"}) {
+    for (const char* key :
+         {"HealthLevel", "HungerLevel", "EnergyLevel", "DamageLevel", "ArmorLevel", "RegenHpLevel"}) {
       prefs->SetInt(key, level);
     }
   }
@@ -144,21 +147,21 @@ TEST_P(AddExpCases, RaisesAtMostOneLevelPerCall) {
   EXPECT_EQ(gain_calls, c.want_gain_calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Progress, AddExpCases,
-    ::testing::Values(ExpCase{"ExactThresholdStays", 1, 0, {100}, 1, 100, 0},
-                      ExpCase{"OneAboveLevelsUp", 1, 0, {100, 1}, 2, 1, 1},
-                      ExpCase{"ExcessWaitsForTheNextCall", 1, 0, {350}, 2, 250, 1},
-                      ExpCase{"ZeroGainUsesTheExcess", 1, 0, {350, 0}, 3, 50, 2},
-                      ExpCase{"FiveToSixRunsGain", 5, 400, {200}, 6, 100, 1},
-                      ExpCase{"SixNeedsMoreThan650", 6, 0, {650}, 6, 650, 0},
-                      ExpCase{"SixToSevenDoesNotRunGain", 6, 0, {651}, 7, 1, 0},
-                      ExpCase{"LevelZeroUsesTheFirstThreshold", 0, 0, {101}, 1, 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Progress, AddExpCases,
+                         ::testing::Values(ExpCase{"ExactThresholdStays", 1, 0, {100}, 1, 100, 0},
+                                           ExpCase{"OneAboveLevelsUp", 1, 0, {100, 1}, 2, 1, 1},
+                                           ExpCase{"ExcessWaitsForTheNextCall", 1, 0, {350}, 2, 250, 1},
+                                           ExpCase{"ZeroGainUsesTheExcess", 1, 0, {350, 0}, 3, 50, 2},
+                                           ExpCase{"FiveToSixRunsGain", 5, 400, {200}, 6, 100, 1},
+                                           ExpCase{"SixNeedsMoreThan650", 6, 0, {650}, 6, 650, 0},
+                                           ExpCase{"SixToSevenDoesNotRunGain", 6, 0, {651}, 7, 1, 0},
+                                           ExpCase{"LevelZeroUsesTheFirstThreshold", 0, 0, {101}, 1, 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressStore, ExpTotalFollowsTheTableThenFiftyPerLevel) {
   StaticData::Init();
-  const std::pair<int, int> cases[] = {{1, 100}, {2, 200}, {5, 500}, {6, 650}, {7, 700}, {8, 750}, {20, 1350}};
+  const std::pair<int, int> cases[] = {{1, 100}, {2, 200}, {5, 500},  {6, 650},
+                                       {7, 700}, {8, 750}, {20, 1350}};
   for (auto [level, want] : cases) {
     StaticData::PlayerLevel = level;
     EXPECT_EQ(StaticData::ExpTotal(), want) << "level " << level;
@@ -211,7 +214,8 @@ TEST_F(ProgressStore, UpgradePricesReadTheTableAtLevelMinusOne) {
   for (auto [level, want] : cases) {
     for (StatType type : kAllStats) {
       StaticData::StatLevels[type] = level;
-      EXPECT_EQ(StaticData::GetUpgradePrice(type), want) << "level " << level << " stat " << static_cast<int>(type);
+      EXPECT_EQ(StaticData::GetUpgradePrice(type), want)
+          << "level " << level << " stat " << static_cast<int>(type);
     }
   }
 }
@@ -247,6 +251,16 @@ TEST_F(ProgressStore, InitLoadsTheSoundClipsByName) {
   }
 }
 
+TEST_F(ProgressStore, WithAnAudioSystemTheClipsAreItsOwn) {
+  AudioSystem audio(engine.GetTime(), AudioOutput::Null, std::string(WH_SOURCE_DIR) + "/data/sound");
+  engine.AddSystem(audio);
+  StaticData::Init();
+  EXPECT_EQ(StaticData::Audio.size(), audio.Clips().Clips().size());
+  EXPECT_EQ(StaticData::Audio.at("BtnDown"), audio.Clips().Find("BtnDown")) << "the clips the voices play";
+  engine.RemoveSystem(audio);
+  StaticData::Audio.clear();  // the clips hold the device open
+}
+
 // Capacities by experience level.
 TEST_F(ProgressStore, AllyAndBabyCapacitiesFollowTheLadders) {
   StaticData::Init();
@@ -254,13 +268,20 @@ TEST_F(ProgressStore, AllyAndBabyCapacitiesFollowTheLadders) {
     int level, allies, babies;
     std::optional<int> next_ally, next_child;
   };
-  const Row rows[] = {{0, 0, 0, 1, 10},           {1, 1, 0, 3, 10},
-                      {2, 1, 0, 3, 10},           {3, 2, 0, 6, 10},
-                      {5, 2, 0, 6, 10},           {6, 3, 0, 9, 10},
-                      {8, 3, 0, 9, 10},           {9, 4, 0, std::nullopt, 10},
-                      {10, 4, 1, std::nullopt, 20}, {19, 4, 1, std::nullopt, 20},
-                      {20, 4, 2, std::nullopt, 30}, {29, 4, 2, std::nullopt, 30},
-                      {30, 4, 3, std::nullopt, std::nullopt}, {45, 4, 3, std::nullopt, std::nullopt}};
+  const Row rows[] = {{0, 0, 0, 1, 10},
+                      {1, 1, 0, 3, 10},
+                      {2, 1, 0, 3, 10},
+                      {3, 2, 0, 6, 10},
+                      {5, 2, 0, 6, 10},
+                      {6, 3, 0, 9, 10},
+                      {8, 3, 0, 9, 10},
+                      {9, 4, 0, std::nullopt, 10},
+                      {10, 4, 1, std::nullopt, 20},
+                      {19, 4, 1, std::nullopt, 20},
+                      {20, 4, 2, std::nullopt, 30},
+                      {29, 4, 2, std::nullopt, 30},
+                      {30, 4, 3, std::nullopt, std::nullopt},
+                      {45, 4, 3, std::nullopt, std::nullopt}};
   const AllyInfo& info = StaticData::ally_info;
   for (const Row& r : rows) {
     StaticData::PlayerLevel = r.level;
