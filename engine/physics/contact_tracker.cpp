@@ -1,0 +1,175 @@
+#include "engine/physics/contact_tracker.h"
+
+#include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/rigidbody.h"
+
+#include <algorithm>
+
+namespace wh {
+namespace {
+
+bool Before(uint64_t key_a, bool trigger_a, uint64_t key_b, bool trigger_b) {
+  return key_a != key_b ? key_a < key_b : trigger_a < trigger_b;
+}
+
+// Every active component of `object`, in order, while the object lives and is not being destroyed. Index
+// loop: a call may add components.
+template <typename F>
+void CallComponents(Object& object, F& call) {
+  Ref<Object> alive(&object);
+  for (size_t i = 0;; ++i) {
+    Object* o = alive.Get();
+    if (!o || o->IsDestroyPending() || i >= o->Components().size()) return;
+    Component& c = *o->Components()[i];
+    if (c.IsActiveAndEnabled()) call(c);
+  }
+}
+
+// The object carrying the collider's rigid body, when that is not the collider's own object.
+Object* Carrier(const Collider& collider) {
+  Rigidbody* body = collider.AttachedRigidbody();
+  return body && &body->GetObject() != &collider.GetObject() ? &body->GetObject() : nullptr;
+}
+
+// The components of the collider's own object, then those of the object carrying its rigid body.
+template <typename F>
+void CallReceivers(Collider& collider, const Ref<Object>& carrier, F&& call) {
+  CallComponents(collider.GetObject(), call);
+  if (Object* o = carrier.Get()) CallComponents(*o, call);
+}
+
+}  // namespace
+
+void ContactTracker::AddPoint(Collider& a, Collider& b, bool trigger, const glm::vec3& impulse,
+                              const glm::vec3& point, const glm::vec3& normal) {
+  bool swap = b.serial_ < a.serial_;
+  Touch t;
+  t.a = swap ? &b : &a;
+  t.b = swap ? &a : &b;
+  t.key = (uint64_t{t.a->serial_} << 32) | t.b->serial_;
+  t.trigger = trigger;
+  t.impulse = swap ? -impulse : impulse;
+  t.point = point;
+  t.normal = swap ? -normal : normal;
+  t.points = 1;
+  now_.push_back(t);
+}
+
+void ContactTracker::Merge() {
+  std::sort(now_.begin(), now_.end(),
+            [](const Touch& x, const Touch& y) { return Before(x.key, x.trigger, y.key, y.trigger); });
+  size_t kept = 0;
+  for (size_t i = 0; i < now_.size(); ++i) {
+    if (kept > 0 && now_[kept - 1].key == now_[i].key && now_[kept - 1].trigger == now_[i].trigger) {
+      Touch& into = now_[kept - 1];
+      into.impulse += now_[i].impulse;
+      into.point += now_[i].point;
+      into.normal += now_[i].normal;
+      into.points += now_[i].points;
+    } else {
+      now_[kept++] = now_[i];
+    }
+  }
+  now_.resize(kept);
+  for (Touch& t : now_) {
+    t.point /= static_cast<float>(t.points);
+    float length = glm::length(t.normal);
+    if (length > 0) t.normal /= length;
+  }
+}
+
+void ContactTracker::Queue(std::vector<Pending>& list, Call call, const Touch& t) {
+  list.push_back(
+      {call, t.key, t.trigger, t.a, t.b, Carrier(*t.a), Carrier(*t.b), nullptr, t.impulse, t.point, t.normal});
+}
+
+void ContactTracker::Dispatch() {
+  Merge();
+  exits_.clear();
+  triggers_.clear();
+  collisions_.clear();
+  size_t i = 0, j = 0;
+  while (i < touching_.size() || j < now_.size()) {
+    const Touch* was = i < touching_.size() ? &touching_[i] : nullptr;
+    const Touch* is = j < now_.size() ? &now_[j] : nullptr;
+    if (was && (!is || Before(was->key, was->trigger, is->key, is->trigger))) {
+      if (was->trigger) Queue(exits_, Call::TriggerExit, *was);
+      ++i;
+    } else if (is && (!was || Before(is->key, is->trigger, was->key, was->trigger))) {
+      if (is->trigger) {
+        Queue(triggers_, Call::TriggerEnter, *is);
+      } else {
+        Queue(collisions_, Call::CollisionEnter, *is);
+      }
+      ++j;
+    } else {
+      if (is->trigger) Queue(triggers_, Call::TriggerStay, *is);
+      ++i;
+      ++j;
+    }
+  }
+  touching_.swap(now_);
+  now_.clear();
+  for (const Pending& p : exits_) Make(p);
+  for (const Pending& p : triggers_) Make(p);
+  for (const Pending& p : collisions_) Make(p);
+}
+
+bool ContactTracker::IsTouching(uint64_t key, bool trigger) const {
+  auto it = std::lower_bound(touching_.begin(), touching_.end(), key, [trigger](const Touch& t, uint64_t k) {
+    return Before(t.key, t.trigger, k, trigger);
+  });
+  return it != touching_.end() && it->key == key && it->trigger == trigger;
+}
+
+void ContactTracker::Make(const Pending& p) const {
+  // Before each side: both colliders still exist and, unless this is the exit, the pair still touches.
+  auto live = [&]() {
+    return p.a.Get() && p.b.Get() && (p.call == Call::TriggerExit || IsTouching(p.key, p.trigger));
+  };
+  for (int side = 0; side < 2; ++side) {
+    if (!live()) return;
+    Collider& self = side == 0 ? *p.a.Get() : *p.b.Get();
+    Collider& other = side == 0 ? *p.b.Get() : *p.a.Get();
+    if (&self == p.quiet) continue;
+    const Ref<Object>& carrier = side == 0 ? p.carrier_a : p.carrier_b;
+    switch (p.call) {
+      case Call::TriggerEnter:
+        CallReceivers(self, carrier, [&](Component& c) { c.OnTriggerEnter(other); });
+        break;
+      case Call::TriggerStay:
+        CallReceivers(self, carrier, [&](Component& c) { c.OnTriggerStay(other); });
+        break;
+      case Call::TriggerExit:
+        CallReceivers(self, carrier, [&](Component& c) { c.OnTriggerExit(other); });
+        break;
+      case Call::CollisionEnter: {
+        float sign = side == 0 ? 1.0f : -1.0f;
+        Collision collision{&other, other.AttachedRigidbody(), &other.GetObject(), sign * p.impulse, p.point,
+                            sign * p.normal};
+        CallReceivers(self, carrier, [&](Component& c) { c.OnCollisionEnter(collision); });
+        break;
+      }
+    }
+  }
+}
+
+std::vector<ContactTracker::Pending> ContactTracker::Leave(const Collider& collider, bool tell_own_side) {
+  std::vector<Pending> exits;
+  for (const Touch& t : touching_) {
+    if (t.trigger && (t.a == &collider || t.b == &collider)) {
+      Queue(exits, Call::TriggerExit, t);
+      if (!tell_own_side) exits.back().quiet = &collider;
+    }
+  }
+  std::erase_if(touching_, [&](const Touch& t) { return t.a == &collider || t.b == &collider; });
+  return exits;
+}
+
+void ContactTracker::Make(const std::vector<Pending>& calls) const {
+  for (const Pending& p : calls) Make(p);
+}
+
+}  // namespace wh

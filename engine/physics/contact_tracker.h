@@ -1,0 +1,67 @@
+// Which collider pairs touch from one physics step to the next, and the trigger and collision calls that
+// follow from it: enter once, stay each step, exit once, per pair, in a fixed order.
+#pragma once
+
+#include "engine/core/handle.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <vector>
+
+namespace wh {
+
+class Collider;
+class Object;
+
+class ContactTracker {
+ public:
+  enum class Call { TriggerEnter, TriggerStay, TriggerExit, CollisionEnter };
+  // A call to make. The handles read empty if a collider or object is destroyed by an earlier call.
+  struct Pending {
+    Call call;
+    uint64_t key;
+    bool trigger;
+    Ref<Collider> a, b;
+    Ref<Object> carrier_a, carrier_b;  // the objects carrying a's and b's rigid bodies, when not their own
+    const Collider* quiet = nullptr;   // a side that gets no call: a collider leaving with its object
+    glm::vec3 impulse, point, normal;
+  };
+
+  // One touching contact point of this step. `impulse` is what the contact did to `a`; `normal` points
+  // from `b` towards `a`.
+  void AddPoint(Collider& a, Collider& b, bool trigger, const glm::vec3& impulse, const glm::vec3& point,
+                const glm::vec3& normal);
+  // Compares this step's pairs with the last step's and makes the calls: first every trigger exit, then
+  // trigger enter or stay for each touching pair, then collision enters; each group in the order of the
+  // colliders' serial numbers. A pair whose collider leaves during these calls gets no further call.
+  void Dispatch();
+  // Forgets `collider`'s pairs and returns the trigger exits they owe, for Make once the collider is out.
+  // Without `tell_own_side` only the other sides are called.
+  std::vector<Pending> Leave(const Collider& collider, bool tell_own_side);
+  void Make(const std::vector<Pending>& calls) const;
+  size_t TouchingCount() const { return touching_.size(); }
+
+ private:
+  struct Touch {
+    uint64_t key = 0;  // the two serial numbers, lower first: the dispatch order
+    Collider* a = nullptr;  // valid while the pair is listed: a leaving collider is removed first
+    Collider* b = nullptr;
+    bool trigger = false;
+    glm::vec3 impulse{0.0f};  // on a
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};   // towards a
+    int points = 0;
+  };
+
+  void Merge();  // sorts this step's points into one Touch per pair
+  bool IsTouching(uint64_t key, bool trigger) const;
+  static void Queue(std::vector<Pending>& list, Call call, const Touch& touch);
+  void Make(const Pending& p) const;
+
+  std::vector<Touch> touching_;  // pairs in contact after the last dispatch, by key
+  std::vector<Touch> now_;       // this step's points, then its pairs
+  std::vector<Pending> exits_, triggers_, collisions_;
+};
+
+}  // namespace wh

@@ -1,0 +1,130 @@
+// The physics world: a Bullet dynamics world kept in step with the scene's rigid bodies and colliders,
+// stepped by the engine's frame loop, and the ray casts the game makes against it.
+#pragma once
+
+#include "engine/core/engine.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/contact_tracker.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btCollisionShape;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btOverlapFilterCallback;
+class btSequentialImpulseConstraintSolver;
+
+namespace wh {
+
+class Collider;
+class Rigidbody;
+
+inline constexpr uint32_t kAllLayers = 0xffffffffu;
+
+// Wiring: `PhysicsWorld physics; engine.AddSystem(physics);` before the first scene loads; colliders and
+// rigid bodies find it with GetSystem<PhysicsWorld>() when they become active. It must outlive the frames
+// it is stepped in; either it or the engine may be destroyed first.
+//
+// Each step: (1) colliders and bodies that became active, changed fields or were moved by game code since the
+// last step are brought into Bullet (a scene load adds all of its objects here, once); (2) Bullet steps once;
+// (3) dynamic bodies' transforms and velocities are written back; (4) trigger and collision calls are made
+// (see ContactTracker). Pairs are reported only where at least one side has a rigid body; a collision needs
+// a dynamic (not kinematic) body on one side.
+class PhysicsWorld : public EngineSystem {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void PhysicsStep(float dt) override;
+
+  // The nearest collider along the ray, solid or trigger, whose object's layer is in `layer_mask`. The ray
+  // starts at `origin` and runs `length` along `direction` (any length; it is normalised). Sees the scene as
+  // it is now, game code's latest writes included.
+  std::optional<RaycastHit> Raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
+                                    uint32_t layer_mask = kAllLayers);
+  // Every collider along the ray, nearest first.
+  std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float length,
+                                     uint32_t layer_mask = kAllLayers);
+
+  glm::vec3 Gravity() const { return gravity_; }
+  void SetGravity(const glm::vec3& gravity);
+
+  // Brings Bullet up to date with the scene (step (1) above); steps and ray casts do this themselves.
+  void Sync();
+
+  // Trigger and collision pairs in contact after the last step.
+  size_t TouchingPairs() const { return contacts_.TouchingCount(); }
+
+  // For Collider and Rigidbody: they join when they become active and leave when they stop being active
+  // (with trigger exits) or are destroyed (quietly).
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void Forget(Collider& collider);
+  void Add(Rigidbody& body);
+  void Remove(Rigidbody& body);
+
+ private:
+  struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+  };
+  struct PairFilter;
+  template <bool kEveryHit>
+  struct RayCallback;
+
+  // What the broadphase pair filter needs to know about one Bullet object.
+  struct Side {
+    const Rigidbody* body;
+    bool trigger;
+    bool dynamic;
+  };
+  static Side SideOf(const btCollisionObject& object);
+  static bool NeedsPair(const btCollisionObject& a, const btCollisionObject& b);
+  // The collider behind a Bullet object; `child` picks the part of a rigid body made of several.
+  static Collider* ColliderAt(const btCollisionObject& object, int child);
+
+  void Unregister(Collider& collider, bool notify);
+  void Detach(Collider& collider);
+  void Resolve(Collider& collider);
+  void BuildStandalone(Collider& collider);
+  void RebuildStandalone(Collider& collider);
+  bool RefreshShape(Collider& collider);
+  void SyncBody(Rigidbody& body);
+  void RebuildBody(Rigidbody& body);
+  void ApplyBodyFields(Rigidbody& body, btCollisionShape& shape);
+  void AddToWorld(Rigidbody& body);
+  void RemoveFromWorld(Rigidbody& body);
+  void PushPose(Rigidbody& body);
+  void PushPose(Collider& collider);
+  void WriteBack();
+  void CollectContacts();
+  Rigidbody* FindBody(const Collider& collider) const;
+  Pose ShapePose(const Collider& collider) const;
+  Pose ShapePoseInBody(const Collider& collider, const Rigidbody& body) const;
+  template <typename Callback>
+  void CastRay(const glm::vec3& origin, const glm::vec3& direction, float length, Callback& callback);
+
+  glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btOverlapFilterCallback> pair_filter_;
+  std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::vector<Collider*> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::vector<Collider*> unresolved_;  // to be placed: standing alone, or part of which body
+  ContactTracker contacts_;
+  uint32_t next_serial_ = 1;
+  bool bounds_stale_ = false;  // a transform was pushed that Bullet's broadphase has not seen yet
+};
+
+}  // namespace wh
