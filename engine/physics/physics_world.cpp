@@ -74,7 +74,13 @@ struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
     hit.collider = c;
     hit.object = &c->GetObject();
     if (!kEveryHit) hits.clear();
-    hits.push_back(hit);
+    // One hit per collider, the nearest: a ray along a terrain edge meets two of its triangles.
+    auto same = std::find_if(hits.begin(), hits.end(), [c](const RaycastHit& h) { return h.collider == c; });
+    if (same == hits.end()) {
+      hits.push_back(hit);
+    } else if (hit.distance < same->distance) {
+      *same = hit;
+    }
     m_collisionObject = result.m_collisionObject;
     if (!kEveryHit) m_closestHitFraction = result.m_hitFraction;
     return m_closestHitFraction;
@@ -448,7 +454,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     b.mirrored_velocity_ = b.velocity;
   }
   if (b.angular_velocity != b.mirrored_angular_velocity_) {
-    body.setAngularVelocity(ToBt(b.angular_velocity));
+    body.setAngularVelocity(ToBt(b.angular_velocity) * body.getAngularFactor());  // frozen axes stay still
     body.activate();
     b.mirrored_angular_velocity_ = b.angular_velocity;
   }
