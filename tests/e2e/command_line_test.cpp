@@ -105,7 +105,7 @@ TEST_F(CommandLineTest, FramesAreAsLongAsDtSays) {
 }
 
 TEST_F(CommandLineTest, TheFirstSceneIsTheMenuWhenTheDataHasOne) {
-  scratch.Write("data/scenes/sandbox.json", ReadFile(DataDir() + "/scenes/sandbox.json"));
+  scratch.Write("data/scenes/sandbox.json", R"({"objects": [{"name": "Pen"}]})");
   Finished run = RunGame(scratch, With({"--headless", "--frames", "1"}, scratch / "data"));
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_NE(run.err.find("scene sandbox loaded"), std::string::npos) << run.err;

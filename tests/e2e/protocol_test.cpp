@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace wh::e2e {
 namespace {
@@ -45,15 +46,19 @@ TEST_F(ProtocolTest, TheSandboxSpeaksTheWholeProtocol) {
   EXPECT_NEAR(stepped["time"].get<double>(), 91.0 / 60, 1e-4);
   EXPECT_NEAR(stepped["unscaled_time"].get<double>(), 91.0 / 60, 1e-4);
 
-  // tree
+  // tree: parents before children, inactive objects too (others may add objects to the sandbox around these)
   Json objects = Ok({{"cmd", "tree"}})["objects"];
-  std::vector<std::string> paths;
-  for (const Json& o : objects) paths.push_back(o["path"]);
-  EXPECT_EQ(paths,
-            (std::vector<std::string>{"Ground", "Clock", "Herd", "Herd/Leader", "Herd/Follower", "Rock"}));
-  EXPECT_EQ(objects[1]["components"], Json({"DemoTicker"}));
-  EXPECT_EQ(objects[0]["layer"], 12);
-  EXPECT_EQ(objects[5]["active"], false);
+  std::map<std::string, size_t> index;
+  for (size_t i = 0; i < objects.size(); ++i) index[objects[i]["path"]] = i;
+  for (const char* path : {"Ground", "Clock", "Herd", "Herd/Leader", "Herd/Follower", "Rock"}) {
+    ASSERT_TRUE(index.contains(path)) << path << " in " << objects.dump();
+  }
+  EXPECT_LT(index["Herd"], index["Herd/Leader"]);
+  EXPECT_LT(index["Herd/Leader"], index["Herd/Follower"]);
+  EXPECT_EQ(objects[index["Clock"]]["components"], Json({"DemoTicker"}));
+  EXPECT_EQ(objects[index["Ground"]]["layer"], 12);
+  EXPECT_EQ(objects[index["Rock"]]["active"], false);
+  EXPECT_EQ(objects[index["Herd"]]["tag"], "Animal");
 
   // get and set: object fields and component fields
   Json leader = Ok({{"cmd", "get"}, {"path", "Herd/Leader"}, {"field", "position"}})["value"];
