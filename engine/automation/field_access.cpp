@@ -22,8 +22,7 @@ DottedName Split(std::string_view field) {
   size_t start = 0;
   while (true) {
     size_t dot = field.find('.', start);
-    std::string_view part =
-        field.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    std::string_view part = field.substr(start, dot - start);  // to the end when there is no dot
     if (part.empty()) throw FieldError(fmt::format("field name \"{}\" has an empty part", field));
     if (start == 0) {
       out.head = part;
