@@ -4,6 +4,7 @@
 #include "engine/core/object.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/convex_overlap.h"
 #include "engine/physics/rigidbody.h"
 
 #include <algorithm>
@@ -40,6 +41,23 @@ struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
     return NeedsPair(*static_cast<btCollisionObject*>(a->m_clientObject),
                      *static_cast<btCollisionObject*>(b->m_clientObject));
   }
+};
+
+// Hands pairs with a trigger in them to TestTriggerPair instead of Bullet's contact generation.
+class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration& configuration, PhysicsWorld& world)
+      : btCollisionDispatcher(&configuration), world_(world) {
+    setNearCallback(&Near);
+  }
+
+ private:
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (!static_cast<Dispatcher&>(dispatcher).world_.TestTriggerPair(pair)) {
+      btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+  }
+  PhysicsWorld& world_;
 };
 
 // Layer-mask filtering done here rather than with Bullet's group/mask pairs: those are tested both ways, so a
@@ -93,7 +111,7 @@ struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
 
 PhysicsWorld::PhysicsWorld()
     : configuration_(std::make_unique<btDefaultCollisionConfiguration>()),
-      dispatcher_(std::make_unique<btCollisionDispatcher>(configuration_.get())),
+      dispatcher_(std::make_unique<Dispatcher>(*configuration_, *this)),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       pair_filter_(std::make_unique<PairFilter>()),
@@ -553,7 +571,7 @@ void PhysicsWorld::Sync() {
 
 void PhysicsWorld::PhysicsStep(float dt) {
   Sync();
-  world_->stepSimulation(dt, 0);
+  world_->stepSimulation(dt, 0);  // trigger pairs are tested in here, by TestTriggerPair
   bounds_stale_ = false;
   WriteBack();
   CollectContacts();
@@ -597,6 +615,47 @@ void PhysicsWorld::CollectContacts() {
                          normal);
     }
   }
+}
+
+bool PhysicsWorld::CollectConvexParts(const btCollisionObject& object, std::vector<ConvexPart>& parts) {
+  parts.clear();
+  const btCollisionShape& shape = *object.getCollisionShape();
+  if (shape.isConvex()) {
+    parts.push_back({static_cast<const btConvexShape*>(&shape), object.getWorldTransform(), ColliderAt(object, 0)});
+    return true;
+  }
+  if (shape.isCompound()) {
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+      const btCollisionShape& child = *compound.getChildShape(i);
+      if (!child.isConvex()) return false;
+      parts.push_back({static_cast<const btConvexShape*>(&child),
+                       object.getWorldTransform() * compound.getChildTransform(i), ColliderAt(object, i)});
+    }
+    return true;
+  }
+  return shape.getShapeType() == EMPTY_SHAPE_PROXYTYPE;  // a body without solid parts: nothing to test
+}
+
+bool PhysicsWorld::TestTriggerPair(const btBroadphasePair& pair) {
+  const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0) {
+    return false;
+  }
+  if (!CollectConvexParts(a, parts_a_) || !CollectConvexParts(b, parts_b_)) return false;
+  if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
+                            pair.m_pProxy1->m_aabbMax)) {
+    return true;  // the broadphase drops pairs a few steps late
+  }
+  for (const ConvexPart& x : parts_a_) {
+    for (const ConvexPart& y : parts_b_) {
+      if (x.collider && y.collider && ConvexShapesOverlap(*x.shape, x.pose, *y.shape, y.pose)) {
+        contacts_.AddPoint(*x.collider, *y.collider, true, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f));
+      }
+    }
+  }
+  return true;
 }
 
 // ---- ray casts ----

@@ -6,15 +6,19 @@
 #include "engine/physics/collision.h"
 #include "engine/physics/contact_tracker.h"
 
+#include <LinearMath/btTransform.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+struct btBroadphasePair;
 class btBroadphaseInterface;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
+class btConvexShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
@@ -77,8 +81,15 @@ class PhysicsWorld : public EngineSystem {
     glm::quat rotation;
   };
   struct PairFilter;
+  class Dispatcher;
   template <bool kEveryHit>
   struct RayCallback;
+  // One convex piece of a Bullet object, for trigger overlap tests.
+  struct ConvexPart {
+    const btConvexShape* shape;
+    btTransform pose;
+    Collider* collider;
+  };
 
   // What the broadphase pair filter needs to know about one Bullet object.
   struct Side {
@@ -106,6 +117,10 @@ class PhysicsWorld : public EngineSystem {
   void PushPose(Collider& collider);
   void WriteBack();
   void CollectContacts();
+  // Tests a broadphase pair with a trigger in it by GJK and reports the overlapping colliders; false leaves
+  // the pair to Bullet (a terrain has no convex parts).
+  bool TestTriggerPair(const btBroadphasePair& pair);
+  static bool CollectConvexParts(const btCollisionObject& object, std::vector<ConvexPart>& parts);
   Rigidbody* FindBody(const Collider& collider) const;
   Pose ShapePose(const Collider& collider) const;
   Pose ShapePoseInBody(const Collider& collider, const Rigidbody& body) const;
@@ -125,6 +140,7 @@ class PhysicsWorld : public EngineSystem {
   ContactTracker contacts_;
   uint32_t next_serial_ = 1;
   bool bounds_stale_ = false;  // a transform was pushed that Bullet's broadphase has not seen yet
+  std::vector<ConvexPart> parts_a_, parts_b_;  // scratch for TestTriggerPair
 };
 
 }  // namespace wh
