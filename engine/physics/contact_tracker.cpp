@@ -77,12 +77,13 @@ void ContactTracker::Merge() {
     t.point /= static_cast<float>(t.points);
     float length = glm::length(t.normal);
     if (length > 0) t.normal /= length;
+    t.carrier_a = Carrier(*t.a);
+    t.carrier_b = Carrier(*t.b);
   }
 }
 
 void ContactTracker::Queue(std::vector<Pending>& list, Call call, const Touch& t) {
-  list.push_back(
-      {call, t.key, t.trigger, t.a, t.b, Carrier(*t.a), Carrier(*t.b), nullptr, t.impulse, t.point, t.normal});
+  list.push_back({call, t.key, t.trigger, t.a, t.b, t.carrier_a, t.carrier_b, nullptr, t.impulse, t.point, t.normal});
 }
 
 void ContactTracker::Dispatch() {

@@ -52,6 +52,9 @@ class ContactTracker {
     glm::vec3 point{0.0f};
     glm::vec3 normal{0.0f};   // towards a
     int points = 0;
+    // As they were in the step of the call: an exit goes where the enter went, even if a collider has left
+    // its rigid body since.
+    Ref<Object> carrier_a, carrier_b;
   };
 
   void Merge();  // sorts this step's points into one Touch per pair

@@ -208,5 +208,59 @@ TEST_F(TriggerTest, EditedTriggerSizeTakesEffectAtTheNextStep) {
   EXPECT_THAT(Lines(), ElementsAre("Zone: exit Visitor", "Visitor: exit Zone"));
 }
 
+// Colliders follow the hierarchy: moved under a rigid body they become part of it, moved out they stand alone.
+TEST_F(TriggerTest, AColliderMovedUnderABodyJoinsItAndLeavesWithIt) {
+  Zone("Zone", {0, 0, 0});
+  Object& body = Make("Body", {10, 0, 0});
+  AddBody(body, true);
+  body.AddComponent<ContactJournal>();
+  Object& stone = Make("Stone", {0.5f, 0, 0});
+  AddBox(stone, glm::vec3(0.5f));
+  stone.AddComponent<ContactJournal>();
+  Step();
+  EXPECT_THAT(Lines(), IsEmpty());
+
+  stone.SetParent(&body);
+  Step();
+  EXPECT_THAT(Lines(), ElementsAre("Zone: enter Stone", "Stone: enter Zone", "Body: enter Zone"));
+  stone.SetParent(nullptr);
+  Step();
+  EXPECT_THAT(Lines(), ElementsAre("Zone: exit Stone", "Stone: exit Zone", "Body: exit Zone"));
+}
+
+TEST_F(TriggerTest, APartMovedAgainstItsBodyMovesInTheWorld) {
+  Zone("Zone", {0, 0, 0});
+  Object& body = Make("Body", {0, 0, 0});
+  AddBody(body, true);
+  Object& arm = Make("Arm", {0, 0, 5}, &body);
+  AddBox(arm, glm::vec3(0.5f));
+  arm.AddComponent<ContactJournal>();
+  Object& other_arm = Make("OtherArm", {0, 0, -5}, &body);
+  AddBox(other_arm, glm::vec3(0.5f));
+  Step();
+  EXPECT_THAT(Lines(), IsEmpty());
+  arm.GetTransform().SetLocalPosition({0, 0, 0.5f});
+  Step();
+  EXPECT_THAT(Lines(), ElementsAre("Zone: enter Arm", "Arm: enter Zone"));
+}
+
+TEST_F(TriggerTest, ARigidBodyAddedLaterTakesOverTheCollidersBelowIt) {
+  Zone("Zone", {0, 0, 0});
+  Object& cart = Make("Cart", {0, 0, 0});
+  cart.AddComponent<ContactJournal>();
+  Object& wheel = Make("Wheel", {0.5f, 0, 0}, &cart);
+  AddSphere(wheel, 0.25f);
+  Step();
+  EXPECT_THAT(Lines(), IsEmpty());
+  auto& body = AddBody(cart, true);
+  Step();
+  EXPECT_THAT(Lines(), ElementsAre("Zone: enter Wheel", "Cart: enter Zone"));
+  EXPECT_EQ(wheel.GetComponent<SphereCollider>()->AttachedRigidbody(), &body);
+  body.SetEnabled(false);
+  Step();
+  EXPECT_THAT(Lines(), ElementsAre("Zone: exit Wheel", "Cart: exit Zone"));
+  EXPECT_EQ(wheel.GetComponent<SphereCollider>()->AttachedRigidbody(), nullptr);
+}
+
 }  // namespace
 }  // namespace wh::testing
