@@ -2,12 +2,12 @@
 // health left, the bar turns about the vertical axis to face the player's camera, and fades in and out.
 #pragma once
 
+#include <glm/glm.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/sprite_renderer.h"
-
-#include <glm/glm.hpp>
 
 namespace wh {
 
@@ -17,9 +17,9 @@ class HealthIndicator : public Component {
   Ref<SpriteRenderer> sr_back;
   float anim_time = 0.3f;  // seconds of the fade-in and the fade-out
 
-  Ref<Object> fill_trans;   // the object of sr_fill, found at the first Init
-  float base_x_scale = 1;   // the fill's local x scale at the first Init: a full bar
-  float x_scale = 1;        // the fill's current local x scale
+  Ref<Object> fill_trans;  // the object of sr_fill, found at the first Init
+  float base_x_scale = 1;  // the fill's local x scale at the first Init: a full bar
+  float x_scale = 1;       // the fill's current local x scale
   glm::vec3 tmp_vect{1.0f};
   bool inited = false;
 

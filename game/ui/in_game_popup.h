@@ -2,25 +2,24 @@
 // fades out at the end of its life and goes back to the level's pool under the key "Popup".
 #pragma once
 
+#include <glm/glm.hpp>
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/text_mesh.h"
-
-#include <glm/glm.hpp>
-
-#include <string>
 
 namespace wh {
 
 class InGamePopup : public Component {
  public:
   Ref<TextMesh> text;
-  float TTL = 1.5f;        // seconds a text lives when the caller gives no life time
-  float speed = 1;         // rising speed, world units per second
-  float fade_time = 1;     // seconds of fading at the end of life
-  glm::vec4 color{1.0f};   // the colour given to the last Show
-  float special_ttl = 0;   // seconds the current showing lives
+  float TTL = 1.5f;       // seconds a text lives when the caller gives no life time
+  float speed = 1;        // rising speed, world units per second
+  float fade_time = 1;    // seconds of fading at the end of life
+  glm::vec4 color{1.0f};  // the colour given to the last Show
+  float special_ttl = 0;  // seconds the current showing lives
 
   static void Describe(TypeBuilder<InGamePopup>& t) {
     t.Field("text", &InGamePopup::text)

@@ -2,20 +2,21 @@
 // faded out and hidden. A new message cuts off the one showing.
 #pragma once
 
+#include <string>
+
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/text_widget.h"
-
-#include <string>
 
 namespace wh {
 
 class PopupInfo : public Component {
  public:
   Ref<TextWidget> label;
-  float show_time = 2;   // seconds fully shown; also where the fade counter starts
-  float flash_time = 1;  // the fade counter is divided by this: the line fades over its last flash_time seconds
+  float show_time = 2;  // seconds fully shown; also where the fade counter starts
+  float flash_time =
+      1;  // the fade counter is divided by this: the line fades over its last flash_time seconds
 
   static void Describe(TypeBuilder<PopupInfo>& t) {
     t.Field("label", &PopupInfo::label)

@@ -1,10 +1,10 @@
 #include "game/ui/sounder.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "game/core/static_data.h"
-
-#include <fmt/format.h>
 
 namespace wh {
 

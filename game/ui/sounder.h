@@ -2,14 +2,14 @@
 // effects overlap without every caller owning an audio source.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
-
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace wh {
 

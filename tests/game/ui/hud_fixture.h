@@ -3,6 +3,14 @@
 // registered. Its data folder links the game's data and adds a scenes folder the tests write into.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
 #include "engine/animation/animation_system.h"
 #include "engine/animation/register_animation.h"
 #include "engine/audio/audio_source.h"
@@ -13,14 +21,6 @@
 #include "engine/ui/register_ui.h"
 #include "game/core/static_data.h"
 #include "game/register_game.h"
-
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
 
 namespace wh::test {
 

@@ -1,8 +1,8 @@
 #include "game/ui/popup_info.h"
 
-#include "tests/game/ui/hud_fixture.h"
-
 #include <algorithm>
+
+#include "tests/game/ui/hud_fixture.h"
 
 namespace wh {
 namespace {

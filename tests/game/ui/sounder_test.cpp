@@ -1,11 +1,11 @@
 #include "game/ui/sounder.h"
 
-#include "engine/core/type_registry.h"
-#include "tests/game/ui/hud_fixture.h"
-
 #include <set>
 #include <string>
 #include <vector>
+
+#include "engine/core/type_registry.h"
+#include "tests/game/ui/hud_fixture.h"
 
 namespace wh {
 namespace {
@@ -19,7 +19,8 @@ class SounderTest : public test::HudTest {
   // The clip each voice is playing, "" for an idle one.
   static std::vector<std::string> Playing(const Sounder& sounder) {
     std::vector<std::string> out;
-    for (const Ref<AudioSource>& source : sounder.sources) out.push_back(source->IsPlaying() ? source->clip : "");
+    for (const Ref<AudioSource>& source : sounder.sources)
+      out.push_back(source->IsPlaying() ? source->clip : "");
     return out;
   }
 };
