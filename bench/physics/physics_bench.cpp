@@ -209,6 +209,18 @@ void BM_TriggerPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerPairs)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// A ray straight down onto the terrain among the walkers, as the spawner casts them; each cast first brings
+// Bullet up to date with the 1,000 bodies (here: nothing moved since the last step).
+void BM_RaycastDown(benchmark::State& state) {
+  Herd herd(false);
+  float x = -60;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(herd.physics.Raycast({x, 200, 0}, {0, -1, 0}, 2000));
+    x = x > 60 ? -60 : x + 0.37f;
+  }
+}
+BENCHMARK(BM_RaycastDown)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace wh
 

@@ -14,14 +14,13 @@ bool Before(uint64_t key_a, bool trigger_a, uint64_t key_b, bool trigger_b) {
   return key_a != key_b ? key_a < key_b : trigger_a < trigger_b;
 }
 
-// Every active component of `object`, in order, while the object lives and is not being destroyed. Index
-// loop: a call may add components.
+// Every active component of `object`, in order, while the object lives. Index loop: a call may add components.
 template <typename F>
 void CallComponents(Object& object, F& call) {
   Ref<Object> alive(&object);
   for (size_t i = 0;; ++i) {
     Object* o = alive.Get();
-    if (!o || o->IsDestroyPending() || i >= o->Components().size()) return;
+    if (!o || i >= o->Components().size()) return;
     Component& c = *o->Components()[i];
     if (c.IsActiveAndEnabled()) call(c);
   }

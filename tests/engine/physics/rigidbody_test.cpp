@@ -127,6 +127,30 @@ TEST_F(RigidbodyTest, MovePositionSweepsAKinematicBodyAndWritesItsTransform) {
   EXPECT_NEAR(body.velocity.x, 0.5f / 0.02f, 0.1f);  // the speed of the sweep, felt by what it hits
 }
 
+// 300 m/s is 6 m a step: stepping alone jumps clean over a thin wall; a continuous mode sweeps the ball.
+TEST_F(RigidbodyTest, ContinuousCollisionDetectionStopsAFastBodyAtAThinWall) {
+  for (CollisionDetection mode : {CollisionDetection::Discrete, CollisionDetection::Continuous,
+                                  CollisionDetection::ContinuousDynamic, CollisionDetection::ContinuousSpeculative}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Object& wall = Make("Wall", {0, 0, 5});
+    AddBox(wall, {4, 4, 0.05f});
+    Object& ball = Make("Ball", {0, 0, 0});
+    AddSphere(ball, 0.1f);
+    auto& body = AddBody(ball);
+    body.use_gravity = false;
+    body.collision_detection = mode;
+    body.velocity = {0, 0, 300};
+    Step(3);
+    if (mode == CollisionDetection::Discrete) {
+      EXPECT_GT(ball.GetTransform().Position().z, 10.0f);
+    } else {
+      EXPECT_LT(ball.GetTransform().Position().z, 5.0f);
+    }
+    engine.DestroyImmediate(wall);
+    engine.DestroyImmediate(ball);
+  }
+}
+
 TEST_F(RigidbodyTest, ScalingTheObjectScalesItsColliders) {
   TerrainCollider& ground = Terrain([](float, float) { return 0.0f; });
   Object& o = Make("Grower", {0, 3, 0});
