@@ -1,6 +1,15 @@
 // The physics world's step against a plain Bullet program stepping the same bodies: 1,000 capsules resting on
 // a height field, each moved every step by writing its transform, as creatures are. Also the cost of trigger
 // bookkeeping with those bodies inside 50 triggers.
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
 #include "engine/core/engine.h"
 #include "engine/core/height_field.h"
 #include "engine/core/object.h"
@@ -10,15 +19,6 @@
 #include "engine/physics/register_physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/terrain_collider.h"
-
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-#include <benchmark/benchmark.h>
-#include <btBulletDynamicsCommon.h>
-
-#include <chrono>
-#include <cmath>
-#include <memory>
-#include <vector>
 
 namespace wh {
 namespace {
@@ -44,8 +44,8 @@ HeightField MakeGround() {
   return f;
 }
 
-// Each walker circles clockwise (seen from above) about a point 0.95 m to its right: the circles are centred on
-// the grid, so no walker ever leaves its trigger.
+// Each walker circles clockwise (seen from above) about a point 0.95 m to its right: the circles are centred
+// on the grid, so no walker ever leaves its trigger.
 glm::vec3 StartPosition(const HeightField& ground, int column, int row) {
   float x = -78.95f + kSpacing * column, z = -48 + kSpacing * row;
   return {x, HeightAt(ground, x, z), z};
@@ -116,7 +116,8 @@ struct PlainBulletHerd {
     const HeightField& f = ground_field;
     float lo = *std::min_element(f.heights.begin(), f.heights.end());
     float hi = *std::max_element(f.heights.begin(), f.heights.end());
-    terrain = std::make_unique<btHeightfieldTerrainShape>(f.columns, f.rows, f.heights.data(), lo, hi, 1, true);
+    terrain =
+        std::make_unique<btHeightfieldTerrainShape>(f.columns, f.rows, f.heights.data(), lo, hi, 1, true);
     terrain->setLocalScaling(btVector3(2.5f, 1, 2.5f));
     ground.setCollisionShape(terrain.get());
     ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, (lo + hi) / 2, 0)));
@@ -126,8 +127,10 @@ struct PlainBulletHerd {
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
         glm::vec3 p = StartPosition(ground_field, column, row);
-        auto body = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, &capsule, inertia));
-        body->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + kHeight / 2, p.z)));
+        auto body = std::make_unique<btRigidBody>(
+            btRigidBody::btRigidBodyConstructionInfo(kMass, nullptr, &capsule, inertia));
+        body->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + kHeight / 2, p.z)));
         body->setAngularFactor(btVector3(0, 1, 0));
         world.addRigidBody(body.get());
         bodies.push_back(std::move(body));
@@ -171,8 +174,9 @@ double MillisecondsOf(F&& f) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// Our step is a whole engine frame of one physics step: the walkers' calls, the push of their writes, Bullet's
-// step, the write-back and the contact bookkeeping. The two alternate so both meet the same machine state.
+// Our step is a whole engine frame of one physics step: the walkers' calls, the push of their writes,
+// Bullet's step, the write-back and the contact bookkeeping. The two alternate so both meet the same machine
+// state.
 void BM_StepVsPlainBullet(benchmark::State& state) {
   Herd ours(false);
   PlainBulletHerd plain;

@@ -1,14 +1,16 @@
 #include "engine/physics/box_collider.h"
 
+#include <algorithm>
+
 #include "engine/core/object.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/shape_limits.h"
 
-#include <algorithm>
-
 namespace wh {
 
-void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) { t.Inherit<Collider>().Field("size", &BoxCollider::size); }
+void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
+  t.Inherit<Collider>().Field("size", &BoxCollider::size);
+}
 
 Aabb BoxCollider::Bounds() const {
   return TransformedBox(GetTransform().LocalToWorld(), center, glm::abs(size) * 0.5f);

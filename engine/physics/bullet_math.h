@@ -2,6 +2,7 @@
 #pragma once
 
 #include <btBulletDynamicsCommon.h>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 

@@ -1,10 +1,10 @@
 #include "engine/physics/capsule_collider.h"
 
+#include <algorithm>
+
 #include "engine/core/object.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/shape_limits.h"
-
-#include <algorithm>
 
 namespace wh {
 
@@ -40,7 +40,8 @@ Aabb CapsuleCollider::Bounds() const {
   axis[AxisIndex(direction)] = 1.0f;
   glm::vec3 c = t.TransformPoint(center);
   glm::vec3 along = t.Rotation() * axis * d.half_segment;
-  return {glm::min(c - along, c + along) - glm::vec3(d.radius), glm::max(c - along, c + along) + glm::vec3(d.radius)};
+  return {glm::min(c - along, c + along) - glm::vec3(d.radius),
+          glm::max(c - along, c + along) + glm::vec3(d.radius)};
 }
 
 std::shared_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& scale) {

@@ -1,10 +1,10 @@
 #include "engine/physics/collider.h"
 
+#include <btBulletCollisionCommon.h>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
-
-#include <btBulletCollisionCommon.h>
 
 namespace wh {
 

@@ -2,12 +2,12 @@
 // rigid body on its object or above it; without one it stands still where its object is.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/aabb.h"
-
-#include <cstdint>
-#include <memory>
 
 class btCollisionObject;
 class btCollisionShape;
@@ -22,8 +22,8 @@ class Rigidbody;
 // exit there and then. Needs a PhysicsWorld attached to the engine.
 class Collider : public Component {
  public:
-  bool is_trigger = false;   // reports enter/stay/exit instead of pushing back
-  glm::vec3 center{0.0f};    // the shape's centre in the object's own space
+  bool is_trigger = false;  // reports enter/stay/exit instead of pushing back
+  glm::vec3 center{0.0f};   // the shape's centre in the object's own space
 
   static void Describe(TypeBuilder<Collider>& t);
   Collider();  // out of line, like the destructor: Bullet's types are incomplete here
@@ -54,9 +54,9 @@ class Collider : public Component {
   // Kept by the physics world.
   PhysicsWorld* world_ = nullptr;  // set while registered
   Rigidbody* attached_ = nullptr;
-  uint32_t serial_ = 0;            // fixes the order of this collider's contact calls
-  size_t index_ = 0;               // place in the world's collider list
-  bool resolved_ = false;          // attached_ and standalone_ are up to date with the hierarchy
+  uint32_t serial_ = 0;    // fixes the order of this collider's contact calls
+  size_t index_ = 0;       // place in the world's collider list
+  bool resolved_ = false;  // attached_ and standalone_ are up to date with the hierarchy
   bool reported_missing_world_ = false;
   std::shared_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> standalone_;  // when not part of a rigid body's shape

@@ -7,8 +7,8 @@
 
 namespace wh {
 
-// Lines: "<object path> trigger enter <other path>", "... trigger exit ...", "... trigger stay ..." (only with
-// `log_stay`, as it comes every step) and "<object path> collision enter <other path> impulse <N*s>".
+// Lines: "<object path> trigger enter <other path>", "... trigger exit ...", "... trigger stay ..." (only
+// with `log_stay`, as it comes every step) and "<object path> collision enter <other path> impulse <N*s>".
 class ContactLogger : public Component {
  public:
   bool log_stay = false;

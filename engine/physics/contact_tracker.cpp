@@ -1,11 +1,11 @@
 #include "engine/physics/contact_tracker.h"
 
+#include <algorithm>
+
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
-
-#include <algorithm>
 
 namespace wh {
 namespace {
@@ -14,7 +14,8 @@ bool Before(uint64_t key_a, bool trigger_a, uint64_t key_b, bool trigger_b) {
   return key_a != key_b ? key_a < key_b : trigger_a < trigger_b;
 }
 
-// Every active component of `object`, in order, while the object lives. Index loop: a call may add components.
+// Every active component of `object`, in order, while the object lives. Index loop: a call may add
+// components.
 template <typename F>
 void CallComponents(Object& object, F& call) {
   Ref<Object> alive(&object);
@@ -82,7 +83,8 @@ void ContactTracker::Merge() {
 }
 
 void ContactTracker::Queue(std::vector<Pending>& list, Call call, const Touch& t) {
-  list.push_back({call, t.key, t.trigger, t.a, t.b, t.carrier_a, t.carrier_b, nullptr, t.impulse, t.point, t.normal});
+  list.push_back(
+      {call, t.key, t.trigger, t.a, t.b, t.carrier_a, t.carrier_b, nullptr, t.impulse, t.point, t.normal});
 }
 
 void ContactTracker::Dispatch() {
@@ -147,8 +149,9 @@ void ContactTracker::Make(const Pending& p) const {
         break;
       case Call::CollisionEnter: {
         float sign = side == 0 ? 1.0f : -1.0f;
-        Collision collision{&other, other.AttachedRigidbody(), &other.GetObject(), sign * p.impulse, p.point,
-                            sign * p.normal};
+        Collision collision{
+            &other,         other.AttachedRigidbody(), &other.GetObject(), sign * p.impulse, p.point,
+            sign * p.normal};
         CallReceivers(self, carrier, [&](Component& c) { c.OnCollisionEnter(collision); });
         break;
       }

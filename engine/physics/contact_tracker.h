@@ -2,12 +2,11 @@
 // follow from it: enter once, stay each step, exit once, per pair, in a fixed order.
 #pragma once
 
-#include "engine/core/handle.h"
-
-#include <glm/glm.hpp>
-
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <vector>
+
+#include "engine/core/handle.h"
 
 namespace wh {
 
@@ -44,13 +43,13 @@ class ContactTracker {
 
  private:
   struct Touch {
-    uint64_t key = 0;  // the two serial numbers, lower first: the dispatch order
+    uint64_t key = 0;       // the two serial numbers, lower first: the dispatch order
     Collider* a = nullptr;  // valid while the pair is listed: a leaving collider is removed first
     Collider* b = nullptr;
     bool trigger = false;
     glm::vec3 impulse{0.0f};  // on a
     glm::vec3 point{0.0f};
-    glm::vec3 normal{0.0f};   // towards a
+    glm::vec3 normal{0.0f};  // towards a
     int points = 0;
     // As they were in the step of the call: an exit goes where the enter went, even if a collider has left
     // its rigid body since.

@@ -2,10 +2,6 @@
 // stepped by the engine's frame loop, and the ray casts the game makes against it.
 #pragma once
 
-#include "engine/core/engine.h"
-#include "engine/physics/collision.h"
-#include "engine/physics/contact_tracker.h"
-
 #include <LinearMath/btTransform.h>
 
 #include <cstdint>
@@ -13,8 +9,13 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/engine.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/contact_tracker.h"
+
 struct btBroadphasePair;
 class btBroadphaseInterface;
+class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btCollisionObject;
 class btCollisionShape;
@@ -121,6 +122,7 @@ class PhysicsWorld : public EngineSystem {
   // the pair to Bullet (a terrain has no convex parts).
   bool TestTriggerPair(const btBroadphasePair& pair);
   static bool CollectConvexParts(const btCollisionObject& object, std::vector<ConvexPart>& parts);
+  std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration& configuration);
   Rigidbody* FindBody(const Collider& collider) const;
   Pose ShapePose(const Collider& collider) const;
   Pose ShapePoseInBody(const Collider& collider, const Rigidbody& body) const;

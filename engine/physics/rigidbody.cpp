@@ -1,10 +1,10 @@
 #include "engine/physics/rigidbody.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
-
-#include <btBulletDynamicsCommon.h>
 
 namespace wh {
 

@@ -1,14 +1,13 @@
 // The rigid body component: makes its object, with the colliders on it and below it, move by physics.
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/type_registry.h"
-
 #include <glm/gtc/quaternion.hpp>
-
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
 
 class btCollisionShape;
 class btRigidBody;

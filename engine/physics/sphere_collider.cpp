@@ -1,10 +1,10 @@
 #include "engine/physics/sphere_collider.h"
 
+#include <algorithm>
+
 #include "engine/core/object.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/shape_limits.h"
-
-#include <algorithm>
 
 namespace wh {
 namespace {

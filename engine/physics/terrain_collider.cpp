@@ -1,12 +1,12 @@
 #include "engine/physics/terrain_collider.h"
 
-#include "engine/core/log.h"
-#include "engine/core/object.h"
-#include "engine/physics/bullet_math.h"
-
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/physics/bullet_math.h"
 
 namespace wh {
 namespace {
@@ -59,15 +59,17 @@ bool TerrainCollider::ShapeFieldsChanged() const {
 std::shared_ptr<btCollisionShape> TerrainCollider::BuildShape(const glm::vec3& scale) {
   built_ = height_field;
   if (!height_field.IsValid()) {
-    Log::Error("TerrainCollider on {}: the height field needs at least 2 x 2 samples, a size and rows * columns "
-               "heights",
-               GetObject().Path());
+    Log::Error(
+        "TerrainCollider on {}: the height field needs at least 2 x 2 samples, a size and rows * columns "
+        "heights",
+        GetObject().Path());
     return std::make_shared<btEmptyShape>();
   }
   auto [lo, hi] = HeightRange();
   auto shape = std::make_shared<HeightFieldShape>(height_field, lo, hi);
   const HeightField& f = height_field;
-  glm::vec3 spacing(f.size.x / static_cast<float>(f.columns - 1), 1.0f, f.size.y / static_cast<float>(f.rows - 1));
+  glm::vec3 spacing(f.size.x / static_cast<float>(f.columns - 1), 1.0f,
+                    f.size.y / static_cast<float>(f.rows - 1));
   shape->setLocalScaling(ToBt(spacing * glm::abs(scale)));
   return shape;
 }

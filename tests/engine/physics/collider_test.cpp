@@ -1,9 +1,8 @@
-#include "physics_fixture.h"
+#include <memory>
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
-
-#include <memory>
+#include "physics_fixture.h"
 
 namespace wh::testing {
 namespace {
@@ -41,7 +40,8 @@ TEST_F(ColliderTest, BoundsFollowTheTransformAndTheShape) {
   capsule.height = 0.2f;  // never shorter than its diameter
   ExpectBounds(capsule.Bounds(), {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f});
 
-  TerrainCollider& ground = Terrain([](float x, float z) { return x + z > 30 ? 7.0f : (x < -15 ? -2.0f : 0.0f); });
+  TerrainCollider& ground =
+      Terrain([](float x, float z) { return x + z > 30 ? 7.0f : (x < -15 ? -2.0f : 0.0f); });
   ground.GetTransform().SetPosition({0, 1, 0});
   ExpectBounds(ground.Bounds(), {-20, -1, -20}, {20, 8, 20});
 }

@@ -1,6 +1,12 @@
-// A fresh engine with a physics world for each test, a component that writes down the contact calls its object
-// receives, and builders for the usual shapes.
+// A fresh engine with a physics world for each test, a component that writes down the contact calls its
+// object receives, and builders for the usual shapes.
 #pragma once
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/core/height_field.h"
@@ -13,12 +19,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/terrain_collider.h"
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace wh::testing {
 

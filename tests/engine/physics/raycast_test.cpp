@@ -1,6 +1,5 @@
-#include "physics_fixture.h"
-
 #include "engine/core/layers.h"
+#include "physics_fixture.h"
 
 namespace wh::testing {
 namespace {

@@ -1,6 +1,6 @@
-#include "physics_fixture.h"
-
 #include <cmath>
+
+#include "physics_fixture.h"
 
 namespace wh::testing {
 namespace {
@@ -129,8 +129,9 @@ TEST_F(RigidbodyTest, MovePositionSweepsAKinematicBodyAndWritesItsTransform) {
 
 // 300 m/s is 6 m a step: stepping alone jumps clean over a thin wall; a continuous mode sweeps the ball.
 TEST_F(RigidbodyTest, ContinuousCollisionDetectionStopsAFastBodyAtAThinWall) {
-  for (CollisionDetection mode : {CollisionDetection::Discrete, CollisionDetection::Continuous,
-                                  CollisionDetection::ContinuousDynamic, CollisionDetection::ContinuousSpeculative}) {
+  for (CollisionDetection mode :
+       {CollisionDetection::Discrete, CollisionDetection::Continuous, CollisionDetection::ContinuousDynamic,
+        CollisionDetection::ContinuousSpeculative}) {
     SCOPED_TRACE(static_cast<int>(mode));
     Object& wall = Make("Wall", {0, 0, 5});
     AddBox(wall, {4, 4, 0.05f});

@@ -1,6 +1,6 @@
-#include "physics_fixture.h"
-
 #include <algorithm>
+
+#include "physics_fixture.h"
 
 namespace wh::testing {
 namespace {
@@ -96,8 +96,8 @@ TEST_F(TriggerTest, ChildColliderEventsReachTheObjectCarryingTheBody) {
   // Now both parts are inside: the tail enters on its own, the nose stays.
   body.GetTransform().SetPosition({0, 0, 0});
   Step();
-  EXPECT_THAT(Lines(), ElementsAre("Zone: stay Nose", "Nose: stay Zone", "Body: stay Zone", "Zone: enter Tail",
-                                   "Tail: enter Zone", "Body: enter Zone"));
+  EXPECT_THAT(Lines(), ElementsAre("Zone: stay Nose", "Nose: stay Zone", "Body: stay Zone",
+                                   "Zone: enter Tail", "Tail: enter Zone", "Body: enter Zone"));
 }
 
 TEST_F(TriggerTest, ABodysOwnTriggerSeesOthersButNotTheBody) {
@@ -111,7 +111,8 @@ TEST_F(TriggerTest, ABodysOwnTriggerSeesOthersButNotTheBody) {
   Object& bush = Make("Bush", {0, 0, 1.5f});
   AddBox(bush, glm::vec3(0.5f));
   Step(2);
-  EXPECT_THAT(Lines(), ElementsAre("Reach: enter Bush", "Animal: enter Bush", "Reach: stay Bush", "Animal: stay Bush"));
+  EXPECT_THAT(Lines(), ElementsAre("Reach: enter Bush", "Animal: enter Bush", "Reach: stay Bush",
+                                   "Animal: stay Bush"));
 }
 
 TEST_F(TriggerTest, ExitsComeFirstThenPairsInCreationOrder) {
@@ -120,18 +121,19 @@ TEST_F(TriggerTest, ExitsComeFirstThenPairsInCreationOrder) {
   Visitor("Second", {5, 0, 0});
   Object& third = Visitor("Third", {0, 0, 0});
   Step();
-  EXPECT_THAT(Lines(), ElementsAre("Zone: enter First", "First: enter Zone", "Zone: enter Third", "Third: enter Zone"));
+  EXPECT_THAT(Lines(), ElementsAre("Zone: enter First", "First: enter Zone", "Zone: enter Third",
+                                   "Third: enter Zone"));
 
   engine.FindByName("Second")->GetTransform().SetPosition({0, 0, 0});
   third.GetTransform().SetPosition({5, 0, 0});
   first.GetTransform().SetPosition({0.2f, 0, 0});
   Step();
-  EXPECT_THAT(Lines(), ElementsAre("Zone: exit Third", "Third: exit Zone", "Zone: stay First", "First: stay Zone",
-                                   "Zone: enter Second", "Second: enter Zone"));
+  EXPECT_THAT(Lines(), ElementsAre("Zone: exit Third", "Third: exit Zone", "Zone: stay First",
+                                   "First: stay Zone", "Zone: enter Second", "Second: enter Zone"));
 }
 
-// A collider that stops being active inside a trigger reports its exit at once. Its own object hears of it only
-// while that object is still active.
+// A collider that stops being active inside a trigger reports its exit at once. Its own object hears of it
+// only while that object is still active.
 TEST_F(TriggerTest, ColliderLeavingInsideATriggerReportsItsExit) {
   struct Case {
     const char* name;
@@ -139,7 +141,8 @@ TEST_F(TriggerTest, ColliderLeavingInsideATriggerReportsItsExit) {
     std::vector<std::string> expected;
   };
   std::vector<Case> cases = {
-      {"disabled", [](Engine&, Object& o) { o.GetComponent<SphereCollider>()->SetEnabled(false); },
+      {"disabled",
+       [](Engine&, Object& o) { o.GetComponent<SphereCollider>()->SetEnabled(false); },
        {"Zone: exit Visitor", "Visitor: exit Zone"}},
       {"deactivated", [](Engine&, Object& o) { o.SetActive(false); }, {"Zone: exit Visitor"}},
       {"destroyed", [](Engine& e, Object& o) { e.DestroyImmediate(o); }, {"Zone: exit Visitor"}},
@@ -208,7 +211,8 @@ TEST_F(TriggerTest, EditedTriggerSizeTakesEffectAtTheNextStep) {
   EXPECT_THAT(Lines(), ElementsAre("Zone: exit Visitor", "Visitor: exit Zone"));
 }
 
-// Colliders follow the hierarchy: moved under a rigid body they become part of it, moved out they stand alone.
+// Colliders follow the hierarchy: moved under a rigid body they become part of it, moved out they stand
+// alone.
 TEST_F(TriggerTest, AColliderMovedUnderABodyJoinsItAndLeavesWithIt) {
   Zone("Zone", {0, 0, 0});
   Object& body = Make("Body", {10, 0, 0});

@@ -1,0 +1,187 @@
+// The physics world's rigid bodies: building their Bullet bodies from their colliders and fields, and pushing
+// game code's writes into them.
+#include <algorithm>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_internals.h"
+#include "engine/physics/rigidbody.h"
+
+namespace wh {
+
+using namespace physics_internals;
+
+void PhysicsWorld::AddToWorld(Rigidbody& b) {
+  if (b.in_world_) return;
+  world_->addRigidBody(b.body_.get());
+  b.in_world_ = true;
+}
+
+void PhysicsWorld::RemoveFromWorld(Rigidbody& b) {
+  if (!b.in_world_) return;
+  world_->removeRigidBody(b.body_.get());
+  b.in_world_ = false;
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody& b) {
+  b.needs_rebuild_ = false;
+  RemoveFromWorld(b);  // re-adding makes Bullet judge its pairs again
+  b.solids_.clear();
+  std::vector<std::shared_ptr<btCollisionShape>> shapes;
+  std::vector<Pose> poses;
+  for (Collider* c : b.members_) {
+    if (c->standalone_) continue;  // a trigger riding along
+    RefreshShape(*c);
+    b.solids_.push_back(c);
+    shapes.push_back(c->shape_);
+    poses.push_back(ShapePoseInBody(*c, b));
+    if (&c->GetObject() != &b.GetObject()) c->pose_stamp_ = PoseStamp(c->GetObject(), &b.GetObject());
+  }
+  // One part: the Bullet body is the part itself, centred on it. Several: a compound around their mean
+  // centre.
+  Pose offset{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+  if (shapes.empty()) {
+    shapes.push_back(std::make_shared<btEmptyShape>());
+  } else if (shapes.size() == 1) {
+    offset = poses[0];
+  } else {
+    for (const Pose& p : poses) offset.position += p.position / static_cast<float>(poses.size());
+    auto compound = std::make_shared<btCompoundShape>(true, static_cast<int>(shapes.size()));
+    for (size_t i = 0; i < shapes.size(); ++i) {
+      compound->addChildShape(ToBt(poses[i].position - offset.position, poses[i].rotation), shapes[i].get());
+    }
+    shapes.push_back(compound);
+  }
+  btCollisionShape& shape = *shapes.back();
+  if (!b.body_) {
+    b.body_ = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &shape));
+    b.body_->setUserPointer(&b);
+    b.body_->setUserIndex(kBodyTag);
+    b.mirrored_velocity_ = b.mirrored_angular_velocity_ = glm::vec3(0.0f);
+  } else {
+    b.body_->setCollisionShape(&shape);
+  }
+  b.shapes_ = std::move(shapes);  // after the body let go of the old ones
+  b.offset_position_ = offset.position;
+  b.offset_rotation_ = offset.rotation;
+  b.built_scale_ = AbsScale(b.GetObject());
+  ApplyBodyFields(b, shape);
+  btTransform pose = ObjectPose(b.GetObject()) * ToBt(b.offset_position_, b.offset_rotation_);
+  b.body_->setWorldTransform(pose);
+  b.body_->setInterpolationWorldTransform(pose);
+  b.pose_stamp_ = PoseStamp(b.GetObject());
+  AddToWorld(b);
+}
+
+void PhysicsWorld::ApplyBodyFields(Rigidbody& b, btCollisionShape& shape) {
+  btRigidBody& body = *b.body_;
+  bool kinematic = b.is_kinematic;
+  float mass = kinematic ? 0.0f : std::max(b.mass, 1e-4f);
+  btVector3 inertia(0, 0, 0);
+  if (!kinematic && shape.getShapeType() != EMPTY_SHAPE_PROXYTYPE) shape.calculateLocalInertia(mass, inertia);
+  body.setMassProps(mass, inertia);
+  int flags = body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+  body.setCollisionFlags(kinematic ? flags | btCollisionObject::CF_KINEMATIC_OBJECT : flags);
+  // Kinematic bodies never sleep, so they keep pushing and keep being seen by triggers.
+  body.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  body.setGravity(b.use_gravity ? ToBt(gravity_) : btVector3(0, 0, 0));
+  body.setAngularFactor(
+      btVector3(b.freeze_rotation_x ? 0 : 1, b.freeze_rotation_y ? 0 : 1, b.freeze_rotation_z ? 0 : 1));
+  if (b.collision_detection == CollisionDetection::Discrete) {
+    body.setCcdMotionThreshold(0);
+    body.setCcdSweptSphereRadius(0);
+  } else {
+    btVector3 lo, hi;
+    shape.getAabb(btTransform::getIdentity(), lo, hi);
+    btVector3 size = hi - lo;
+    float smallest = std::max(std::min({size.x(), size.y(), size.z()}), 1e-3f);
+    body.setCcdMotionThreshold(0.5f * smallest);
+    body.setCcdSweptSphereRadius(0.4f * smallest);
+  }
+  body.updateInertiaTensor();
+  b.built_mass_ = b.mass;
+  b.built_gravity_ = b.use_gravity;
+  b.built_kinematic_ = b.is_kinematic;
+  b.built_freeze_[0] = b.freeze_rotation_x;
+  b.built_freeze_[1] = b.freeze_rotation_y;
+  b.built_freeze_[2] = b.freeze_rotation_z;
+  b.built_detection_ = b.collision_detection;
+}
+
+void PhysicsWorld::SyncBody(Rigidbody& b) {
+  bool fields_changed =
+      b.mass != b.built_mass_ || b.use_gravity != b.built_gravity_ || b.is_kinematic != b.built_kinematic_ ||
+      b.freeze_rotation_x != b.built_freeze_[0] || b.freeze_rotation_y != b.built_freeze_[1] ||
+      b.freeze_rotation_z != b.built_freeze_[2] || b.collision_detection != b.built_detection_;
+  if (fields_changed || b.needs_rebuild_ || !b.body_) {
+    RebuildBody(b);
+    bounds_stale_ = true;
+  } else {
+    PushPose(b);
+  }
+  btRigidBody& body = *b.body_;
+  if (b.velocity != b.mirrored_velocity_) {
+    body.setLinearVelocity(ToBt(b.velocity));
+    body.activate();
+    b.mirrored_velocity_ = b.velocity;
+  }
+  if (b.angular_velocity != b.mirrored_angular_velocity_) {
+    body.setAngularVelocity(ToBt(b.angular_velocity) * body.getAngularFactor());  // frozen axes stay still
+    body.activate();
+    b.mirrored_angular_velocity_ = b.angular_velocity;
+  }
+  if (b.pending_move_) {
+    btTransform pose = btTransform(ToBt(b.GetTransform().Rotation()), ToBt(*b.pending_move_)) *
+                       ToBt(b.offset_position_, b.offset_rotation_);
+    body.setWorldTransform(pose);
+    // A kinematic body keeps its previous pose here, so Bullet gives it the velocity of the sweep.
+    if (!b.built_kinematic_) body.setInterpolationWorldTransform(pose);
+    body.activate();
+    b.pending_move_.reset();
+    b.moved_by_call_ = true;
+    bounds_stale_ = true;
+  }
+  if (b.pending_force_ != glm::vec3(0.0f)) {
+    body.applyCentralForce(ToBt(b.pending_force_));
+    body.activate();
+    b.pending_force_ = glm::vec3(0.0f);
+  }
+  if (b.pending_impulse_ != glm::vec3(0.0f)) {
+    body.applyCentralImpulse(ToBt(b.pending_impulse_));
+    body.activate();
+    b.pending_impulse_ = glm::vec3(0.0f);
+  }
+}
+
+void PhysicsWorld::PushPose(Rigidbody& b) {
+  uint64_t stamp = PoseStamp(b.GetObject());
+  if (stamp == b.pose_stamp_) return;
+  if (AbsScale(b.GetObject()) != b.built_scale_) {
+    RebuildBody(b);
+    bounds_stale_ = true;
+    return;
+  }
+  b.pose_stamp_ = stamp;
+  btTransform pose = ObjectPose(b.GetObject()) * ToBt(b.offset_position_, b.offset_rotation_);
+  btRigidBody& body = *b.body_;
+  body.setWorldTransform(pose);
+  if (!b.built_kinematic_) {
+    body.setInterpolationWorldTransform(pose);
+    body.activate();
+  }
+  bounds_stale_ = true;
+}
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+  gravity_ = gravity;
+  world_->setGravity(ToBt(gravity));
+  for (Rigidbody* b : bodies_) {
+    if (b->body_ && b->built_gravity_) {
+      b->body_->setGravity(ToBt(gravity));
+      b->body_->activate();
+    }
+  }
+}
+
+}  // namespace wh

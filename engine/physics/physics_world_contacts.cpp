@@ -1,0 +1,99 @@
+// The physics world's contacts: trigger pairs tested by GJK during Bullet's step, solid contacts read from
+// Bullet's manifolds after it.
+#include "engine/physics/collider.h"
+#include "engine/physics/convex_overlap.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_internals.h"
+#include "engine/physics/rigidbody.h"
+
+namespace wh {
+
+using namespace physics_internals;
+
+// Hands pairs with a trigger in them to TestTriggerPair instead of Bullet's contact generation.
+class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
+ public:
+  Dispatcher(btCollisionConfiguration& configuration, PhysicsWorld& world)
+      : btCollisionDispatcher(&configuration), world_(world) {
+    setNearCallback(&Near);
+  }
+
+ private:
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (!static_cast<Dispatcher&>(dispatcher).world_.TestTriggerPair(pair)) {
+      btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    }
+  }
+  PhysicsWorld& world_;
+};
+
+std::unique_ptr<btCollisionDispatcher> PhysicsWorld::MakeDispatcher(btCollisionConfiguration& configuration) {
+  return std::make_unique<Dispatcher>(configuration, *this);
+}
+
+void PhysicsWorld::CollectContacts() {
+  int manifolds = dispatcher_->getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+    const btCollisionObject& first = *m.getBody0();
+    const btCollisionObject& second = *m.getBody1();
+    bool trigger = ((first.getCollisionFlags() | second.getCollisionFlags()) &
+                    btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+    for (int p = 0; p < m.getNumContacts(); ++p) {
+      const btManifoldPoint& point = m.getContactPoint(p);
+      // Touching means overlapping; a solid contact that pushed this step counts too (it may have stopped
+      // a fast body just short of the surface).
+      if (point.getDistance() > 0 && (trigger || point.getAppliedImpulse() <= 0)) continue;
+      Collider* a = ColliderAt(first, point.m_index0);
+      Collider* b = ColliderAt(second, point.m_index1);
+      if (!a || !b) continue;
+      glm::vec3 normal = ToGlm(point.m_normalWorldOnB);
+      contacts_.AddPoint(*a, *b, trigger, normal * point.getAppliedImpulse(),
+                         ToGlm(point.getPositionWorldOnB()), normal);
+    }
+  }
+}
+
+bool PhysicsWorld::CollectConvexParts(const btCollisionObject& object, std::vector<ConvexPart>& parts) {
+  parts.clear();
+  const btCollisionShape& shape = *object.getCollisionShape();
+  if (shape.isConvex()) {
+    parts.push_back(
+        {static_cast<const btConvexShape*>(&shape), object.getWorldTransform(), ColliderAt(object, 0)});
+    return true;
+  }
+  if (shape.isCompound()) {
+    const auto& compound = static_cast<const btCompoundShape&>(shape);
+    for (int i = 0; i < compound.getNumChildShapes(); ++i) {
+      const btCollisionShape& child = *compound.getChildShape(i);
+      if (!child.isConvex()) return false;
+      parts.push_back({static_cast<const btConvexShape*>(&child),
+                       object.getWorldTransform() * compound.getChildTransform(i), ColliderAt(object, i)});
+    }
+    return true;
+  }
+  return shape.getShapeType() == EMPTY_SHAPE_PROXYTYPE;  // a body without solid parts: nothing to test
+}
+
+bool PhysicsWorld::TestTriggerPair(const btBroadphasePair& pair) {
+  const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0) {
+    return false;
+  }
+  if (!CollectConvexParts(a, parts_a_) || !CollectConvexParts(b, parts_b_)) return false;
+  if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
+                            pair.m_pProxy1->m_aabbMax)) {
+    return true;  // the broadphase drops pairs a few steps late
+  }
+  for (const ConvexPart& x : parts_a_) {
+    for (const ConvexPart& y : parts_b_) {
+      if (x.collider && y.collider && ConvexShapesOverlap(*x.shape, x.pose, *y.shape, y.pose)) {
+        contacts_.AddPoint(*x.collider, *y.collider, true, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f));
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace wh

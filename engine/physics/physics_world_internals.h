@@ -1,0 +1,33 @@
+// Helpers shared by the physics world's source files (physics_world*.cpp); not for use elsewhere.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/object.h"
+#include "engine/physics/bullet_math.h"
+
+namespace wh::physics_internals {
+
+// Which of ours a Bullet object's user pointer is.
+constexpr int kBodyTag = 1;
+constexpr int kColliderTag = 2;
+
+// Changes whenever a transform on the way from `object` up to (not including) `stop` is written, and when
+// that chain of parents itself changes: how game code's moves are noticed without hooks in the core.
+inline uint64_t PoseStamp(const Object& object, const Object* stop = nullptr) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (const Object* o = &object; o && o != stop; o = o->Parent()) {
+    h = (h ^ o->GetTransform().Version()) * 0x100000001b3ull;
+    h = (h ^ reinterpret_cast<uintptr_t>(o)) * 0x100000001b3ull;
+  }
+  return h;
+}
+
+inline glm::vec3 AbsScale(const Object& object) { return glm::abs(object.GetTransform().LossyScale()); }
+
+inline btTransform ObjectPose(const Object& object) {
+  const Transform& t = object.GetTransform();
+  return ToBt(t.Position(), t.Rotation());
+}
+
+}  // namespace wh::physics_internals

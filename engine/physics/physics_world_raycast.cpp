@@ -1,0 +1,95 @@
+// The physics world's ray casts.
+#include <algorithm>
+
+#include "engine/core/layers.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/physics_world_internals.h"
+#include "engine/physics/rigidbody.h"
+
+namespace wh {
+
+using namespace physics_internals;
+
+// Layer-mask filtering done here rather than with Bullet's group/mask pairs: those are tested both ways, so a
+// ray would miss triggers and layers that do not list the ray's own group.
+template <bool kEveryHit>
+struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
+  RayCallback(uint32_t mask, float length) : layer_mask(mask), ray_length(length) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object.getUserIndex() == kBodyTag &&
+        static_cast<const Rigidbody*>(object.getUserPointer())->solids_.size() > 1) {
+      return true;  // its parts may lie on different layers: addSingleResult decides
+    }
+    const Collider* c = ColliderAt(object, -1);
+    return c && (layer_mask & Layers::Bit(c->GetObject().Layer())) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normal_in_world) override {
+    int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* c = ColliderAt(*result.m_collisionObject, child);
+    if (!c || (layer_mask & Layers::Bit(c->GetObject().Layer())) == 0) return m_closestHitFraction;
+    if (!kEveryHit && !hits.empty() && result.m_hitFraction >= hits.front().distance / ray_length) {
+      return m_closestHitFraction;
+    }
+    btVector3 normal =
+        normal_in_world ? result.m_hitNormalLocal
+                        : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+    RaycastHit hit;
+    hit.distance = result.m_hitFraction * ray_length;
+    hit.normal = glm::normalize(ToGlm(normal));
+    hit.collider = c;
+    hit.object = &c->GetObject();
+    if (!kEveryHit) hits.clear();
+    // One hit per collider, the nearest: a ray along a terrain edge meets two of its triangles.
+    auto same = std::find_if(hits.begin(), hits.end(), [c](const RaycastHit& h) { return h.collider == c; });
+    if (same == hits.end()) {
+      hits.push_back(hit);
+    } else if (hit.distance < same->distance) {
+      *same = hit;
+    }
+    m_collisionObject = result.m_collisionObject;
+    if (!kEveryHit) m_closestHitFraction = result.m_hitFraction;
+    return m_closestHitFraction;
+  }
+
+  uint32_t layer_mask;
+  float ray_length;
+  std::vector<RaycastHit> hits;
+};
+
+template <typename Callback>
+void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float length,
+                           Callback& callback) {
+  if (!(length > 0) || glm::length(direction) == 0 || callback.layer_mask == 0) return;
+  Sync();
+  if (bounds_stale_) {
+    world_->updateAabbs();
+    bounds_stale_ = false;
+  }
+  btVector3 from = ToBt(origin);
+  btVector3 to = ToBt(origin + glm::normalize(direction) * length);
+  world_->rayTest(from, to, callback);
+  for (RaycastHit& hit : callback.hits) hit.point = origin + glm::normalize(direction) * hit.distance;
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
+                                                float length, uint32_t layer_mask) {
+  RayCallback<false> callback(layer_mask, length);
+  CastRay(origin, direction, length, callback);
+  if (callback.hits.empty()) return std::nullopt;
+  return callback.hits.front();
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
+                                                 float length, uint32_t layer_mask) {
+  RayCallback<true> callback(layer_mask, length);
+  CastRay(origin, direction, length, callback);
+  std::stable_sort(callback.hits.begin(), callback.hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return std::move(callback.hits);
+}
+
+}  // namespace wh
