@@ -1,6 +1,7 @@
 #include "game/register_game.h"
 
 #include "engine/core/type_registry.h"
+#include "game/allies/ally.h"
 #include "game/bridge/ad_manager.h"
 #include "game/bridge/email_manager.h"
 #include "game/bridge/more_game_manager.h"
@@ -8,7 +9,20 @@
 #include "game/bridge/time_game.h"
 #include "game/bridge/zhuxiao_manager.h"
 #include "game/core/loading.h"
+#include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
+#include "game/creatures/npc_behaviour.h"
+#include "game/missions/task_controller.h"
+#include "game/player/enemies_interractible_sercher.h"
+#include "game/player/food.h"
+#include "game/player/height_slider.h"
+#include "game/player/interractable_sercher.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_ground_checker.h"
+#include "game/player/player_start_position.h"
+#include "game/player/sleep.h"
+#include "game/player/water_barrel.h"
+#include "game/spawning/bot_controller.h"
 #include "game/ui/cd_button.h"
 #include "game/ui/damage_popup.h"
 #include "game/ui/health_indicator.h"
@@ -35,6 +49,20 @@ void RegisterGameTypes() {
   Registry::Register<DamagePopup>("DamagePopup");
   Registry::Register<InGamePopup>("InGamePopup");
   Registry::Register<PopupInfo>("PopupInfo");
+  Registry::Register<MainConroller>("MainConroller");
+  Registry::Register<BotController>("BotController");
+  Registry::Register<TaskController>("TaskController");
+  Registry::Register<PlayerController>("PlayerController");
+  Registry::Register<PlayerGroundChecker>("PlayerGroundChecker");
+  Registry::Register<HeightSlider>("HeightSlider");
+  Registry::Register<PlayerStartPosition>("PlayerStartPosition");
+  Registry::Register<InterractableSercher>("InterractableSercher");
+  Registry::Register<EnemiesInterractibleSercher>("EnemiesInterractibleSercher");
+  Registry::Register<Food>("Food");
+  Registry::Register<water_barrel>("water_barrel");
+  Registry::Register<Sleep>("Sleep");
+  Registry::Register<NPCBehaviour>("NPCBehaviour");
+  Registry::Register<Ally>("Ally");
 }
 
 }  // namespace wh

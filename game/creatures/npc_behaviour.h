@@ -1,0 +1,107 @@
+// A creature of the level (wild animal or human): its configuration, its run-time state, the events the
+// spawner, the missions and the player listen to, taking damage and being carried. Every creature is also
+// food (its corpse).
+//
+// The four-state behaviour (state timers, range check, self-provocation, chasing and fleeing, the attack
+// cycle through the animation-event relay) and Init come with the creature behaviour; until then the fields
+// it drives are here but nothing moves them.
+#pragma once
+
+#include "engine/animation/animator.h"
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/player/food.h"
+#include "game/ui/health_indicator.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <string>
+#include <utility>
+
+namespace wh {
+
+class PlayerController;
+
+class NPCBehaviour : public Food {
+ public:
+  enum class States { Idle = 0, Walk = 1, Agressive = 2, Panic = 3 };
+
+  Event<NPCBehaviour*> OnDeath;    // hit points reached 0
+  Event<NPCBehaviour*> OnGrap;     // picked up by the player
+  Event<NPCBehaviour*> OnAbsolve;  // put down by the player
+
+  bool coward = false;          // flees instead of fighting when provoked
+  bool agressive = false;       // provokes itself when the player comes close
+  bool eatable_corpse = true;   // the dead creature becomes food
+  int reward = 0;               // experience and gold paid for it
+  bool dontDestroy = false;     // the spawner never removes it for distance
+  bool isGrap = false;          // the player is holding it
+  bool isDead = false;          // cleared by every hit, set at death
+  bool isMaterial = false;      // can be carried although it counts as an enemy
+  bool isWearable = false;      // can be grabbed at all
+  bool isBringToBase = false;   // its delivery has been paid
+  bool isEat = false;           // configured as food rather than as a living creature
+  float mobility = 0;           // 0..1: chance of walking when the state timer runs out
+  float rotation_speed = 1;     // share of the remaining turn taken per second of physics time
+  float walk_speed = 0;         // units per second
+  float min_state_time = 0;     // seconds
+  float max_state_time = 0;     // seconds
+  float dash_speed = 0;         // units per second, aggressive and panicking
+  float attack_cd = 0;          // seconds after an attack before the next is armed
+  float attack_range = 0;       // head to head, plain distance
+  float calm_down_distance = 0; // head to head, plain distance
+  int damage = 0;               // taken from the player per attack
+  int max_hp = 0;
+  float distanceAgressive = 0;  // squared distance from the creature to the player's head
+  Ref<Animator> anim;
+  Ref<HealthIndicator> indicator;
+  Ref<Object> head;
+  std::string attack_snd, hit_snd, die_snd;  // sound names; empty plays nothing
+  Ref<Rigidbody> _rb;                        // looked up on the object at first use when not set
+
+  static void Describe(TypeBuilder<NPCBehaviour>& t);
+
+  // Takes `damage` hit points (a negative amount heals nothing) and shows it; at 0 the creature dies, its
+  // corpse becomes food when eatable_corpse is set, and OnDeath is raised. A dead creature ignores hits.
+  void TakeDamage(int damage);
+  void TakeGrap() { OnGrap.Raise(this); }
+  void TakeAbsolve() { OnAbsolve.Raise(this); }
+
+  bool Dead() const { return hp <= 0; }
+  int HP() const { return hp; }
+  void SetHP(int value) { hp = value; }
+  States State() const { return state; }
+  Rigidbody* rb();
+  // Food while its corpse may be eaten, an enemy otherwise.
+  InterractableType interractale_type() const override {
+    return enable_to_eat ? InterractableType::Food : InterractableType::Enemy;
+  }
+
+ private:
+  void PlaySound(const std::string& name) const;
+  void ShowDamage(int damage);
+
+  Ref<CapsuleCollider> collider;
+  Ref<PlayerController> player;
+  Ref<Object> target;
+  States state = States::Idle;
+  float speed = 0;
+  glm::quat target_rotation{1.0f, 0.0f, 0.0f, 0.0f};
+  float sqrMagnitudeToPlayer = 0;
+  int hp = 0;
+};
+
+template <>
+struct EnumNames<NPCBehaviour::States> {
+  static constexpr std::pair<NPCBehaviour::States, const char*> values[] = {
+      {NPCBehaviour::States::Idle, "Idle"},
+      {NPCBehaviour::States::Walk, "Walk"},
+      {NPCBehaviour::States::Agressive, "Agressive"},
+      {NPCBehaviour::States::Panic, "Panic"},
+  };
+};
+
+}  // namespace wh

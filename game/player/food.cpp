@@ -1,0 +1,38 @@
+#include "game/player/food.h"
+
+#include "engine/core/object.h"
+#include "game/core/mono_pull.h"
+#include "game/ui/in_game_popup.h"
+
+#include <fmt/format.h>
+
+namespace wh {
+
+void Food::Drink() {
+  ShowGain(fmt::format("Water +{0} \n ", LastValueOf(StatType::energy)));
+  OnEat.Raise(this);
+}
+
+void Food::Eated() {
+  ShowGain(fmt::format("生命值 +{0} \n 食物 +{1}", LastValueOf(StatType::health), LastValueOf(StatType::hunger)));
+  OnEat.Raise(this);
+}
+
+int Food::LastValueOf(StatType stat) const {
+  int amount = 0;
+  for (const StatValuePair& pair : values) {
+    if (pair.type == stat) amount = pair.value;
+  }
+  return amount;
+}
+
+void Food::ShowGain(const std::string& text) {
+  if (!MonoPull::Instance) return;
+  Object* popup = MonoPull::Instance->Pop("Popup");
+  if (!popup) return;
+  if (auto* floating = popup->GetComponent<InGamePopup>()) {
+    floating->Show(GetTransform().Position() + glm::vec3(0, 3, 0), glm::vec4(1.0f), text, 1);
+  }
+}
+
+}  // namespace wh

@@ -1,0 +1,49 @@
+// A food or water source the player can eat or drink from; every creature is one too (its corpse).
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/type_registry.h"
+#include "game/core/stat_value_pair.h"
+#include "game/core/types.h"
+#include "game/player/interractable.h"
+
+#include <string>
+#include <vector>
+
+namespace wh {
+
+class Food : public Component, public IInterractable {
+ public:
+  Event<Food*> OnEat;  // eaten or drunk (Eated, Drink)
+  std::vector<StatValuePair> values;  // what one serving gives
+  InterractableType obj_interractable_type = InterractableType::Food;
+  FoodType type_of_food = FoodType::FoodSingle;
+  std::vector<std::string> task_key;  // how missions, quests and achievements recognise this object
+  bool enable_to_eat = true;          // may be eaten now; a living creature clears it
+
+  static void Describe(TypeBuilder<Food>& t) {
+    t.Field("values", &Food::values)
+        .Field("obj_interractable_type", &Food::obj_interractable_type)
+        .Field("type_of_food", &Food::type_of_food)
+        .Field("task_key", &Food::task_key)
+        .Field("enable_to_eat", &Food::enable_to_eat)
+        .Bind("Drink", &Food::Drink)
+        .Bind("Eated", &Food::Eated);
+  }
+
+  // A floating text with the serving's energy, then OnEat.
+  virtual void Drink();
+  // A floating text with the serving's health and hunger, then OnEat.
+  virtual void Eated();
+  InterractableType interractale_type() const override { return obj_interractable_type; }
+  Component* GetMB() override { return this; }
+  FoodType TypeOfFood() const { return type_of_food; }
+
+ private:
+  // The amount of the last pair of `stat` in `values`, 0 without one.
+  int LastValueOf(StatType stat) const;
+  void ShowGain(const std::string& text);
+};
+
+}  // namespace wh

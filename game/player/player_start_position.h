@@ -1,0 +1,28 @@
+// One start point of the player per mission level: the one for the level being played puts the scene's
+// "Player" object there when it starts.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
+
+namespace wh {
+
+class PlayerStartPosition : public Component {
+ public:
+  Ref<Object> startPosition;
+  int levelNumber = 0;
+
+  static void Describe(TypeBuilder<PlayerStartPosition>& t) {
+    t.Field("startPosition", &PlayerStartPosition::startPosition)
+        .Field("levelNumber", &PlayerStartPosition::levelNumber)
+        .Runtime("player", &PlayerStartPosition::player);
+  }
+
+  void OnStart() override;
+
+ private:
+  Ref<Object> player;
+};
+
+}  // namespace wh
