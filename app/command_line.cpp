@@ -50,6 +50,16 @@ std::string ParsePath(const std::string& option, const std::string& text) {
   return text;
 }
 
+// "1280x720": a window size within what displays offer.
+void ParseSize(CommandLine& c, const std::string& option, const std::string& text) {
+  size_t x = text.find('x');
+  if (x == std::string::npos) {
+    throw CommandLineError(fmt::format("{} expects WIDTHxHEIGHT such as 1280x720, got \"{}\"", option, text));
+  }
+  c.width = static_cast<int>(ParseWhole(option, text.substr(0, x), 64, 7680));
+  c.height = static_cast<int>(ParseWhole(option, text.substr(x + 1), 64, 4320));
+}
+
 using Apply = void (*)(CommandLine&, const std::string& option, const std::string& value);
 
 struct Option {
@@ -77,6 +87,9 @@ const Option kOptions[] = {
     {"--frames", true, [](CommandLine& c, auto& o, auto& v) { c.frames = ParseWhole(o, v, 0, 100'000'000); }},
     {"--seconds", true,
      [](CommandLine& c, auto& o, auto& v) { c.seconds = ParseNumber(o, v, 0, 1'000'000); }},
+    {"--screenshot", true, [](CommandLine& c, auto& o, auto& v) { c.screenshot = ParsePath(o, v); }},
+    {"--size", true, [](CommandLine& c, auto& o, auto& v) { ParseSize(c, o, v); }},
+    {"--fullscreen", false, [](CommandLine& c, auto&, auto&) { c.fullscreen = true; }},
 };
 
 }  // namespace
@@ -120,6 +133,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     throw CommandLineError(
         "--automation advances time with its own step command: leave out --frames and --seconds");
   }
+  if (out.screenshot && (out.headless || out.automation)) {
+    throw CommandLineError("--screenshot needs a window: leave out --headless and --automation");
+  }
+  if (out.screenshot && !out.frames) throw CommandLineError("--screenshot needs --frames N");
   return out;
 }
 
@@ -136,6 +153,9 @@ std::string Usage() {
   --frames N        run N frames, then end
   --seconds S       run S seconds of game time, then end (not with --frames)
   --automation      read JSON commands on stdin, one reply line each on stdout (docs/automation.md)
+  --screenshot FILE render --frames N frames in a window, save the last one as PNG, then end
+  --size WxH        window size; default: 1280x720
+  --fullscreen      start fullscreen (F11 toggles)
   --help            print this text
 
 Without --frames or --seconds a headless run goes on in real time until interrupted (Ctrl-C).

@@ -23,6 +23,9 @@ struct CommandLine {
   float dt = 1.0f / 60;                   // seconds per frame in headless runs
   std::optional<int64_t> frames;          // run this many frames, then end
   std::optional<double> seconds;          // run this much game time, then end
+  std::optional<std::string> screenshot;  // windowed: save the last of --frames frames as PNG here
+  int width = 1280, height = 720;         // window size (--size WxH)
+  bool fullscreen = false;
 };
 
 class CommandLineError : public std::runtime_error {

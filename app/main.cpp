@@ -2,13 +2,18 @@
 // loop: the automation console, a headless run, or (once engine/render provides one) a window.
 #include "app/command_line.h"
 #include "app/headless_loop.h"
+#include "app/platform.h"
+#include "app/window_loop.h"
 #include "engine/automation/automation_console.h"
 #include "engine/automation/launch_options.h"
 #include "engine/automation/prefs_system.h"
-#include "engine/core/demo_ticker.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
+#include "engine/render/gl_backend.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/sdl_input.h"
 
 #include <csignal>
 #include <cstdio>
@@ -50,9 +55,6 @@ std::shared_ptr<RingLogSink> AttachLogSinks(const std::string& prefs_path) {
   return ring;
 }
 
-// Every component type that scene data may name, in one explicit list.
-void RegisterTypes() { RegisterCoreTypes(); }
-
 uint32_t ChooseSeed(const CommandLine& options) {
   if (options.seed) return *options.seed;
   if (options.headless || options.automation) return 1;  // a headless run repeats unless asked otherwise
@@ -69,11 +71,32 @@ int Run(const CommandLine& options) {
   std::string prefs_path = options.prefs_path.value_or(Preferences::DefaultPath());
   std::shared_ptr<RingLogSink> ring = AttachLogSinks(prefs_path);
   SetLaunchOptions({options.level});
-  RegisterTypes();
+  RegisterAllTypes();
+
+  // A window, when one is wanted and can be had; otherwise the run is headless.
+  std::unique_ptr<Window> window;
+  std::unique_ptr<Renderer> renderer;
+  if (!options.headless) {
+    try {
+      window = std::make_unique<Window>(
+          WindowSettings{.width = options.width, .height = options.height, .fullscreen = options.fullscreen});
+      renderer = std::make_unique<Renderer>(
+          std::make_unique<GlBackend>(window->IsGles() ? ShaderDialect::Es300 : ShaderDialect::Desktop330));
+      renderer->LoadFont();
+    } catch (const std::exception& e) {
+      if (options.screenshot) {
+        std::fprintf(stderr, "wildhorn: no window for --screenshot: %s\n", e.what());
+        return 1;
+      }
+      Log::Error("no window ({}): running headless", e.what());
+      renderer.reset();
+      window.reset();
+    }
+  }
 
   PrefsSystem prefs(Preferences::OpenFile(prefs_path));
   Engine engine(EngineConfig{data_dir, ChooseSeed(options)});
-  engine.AddSystem(prefs);
+  Platform platform(engine, prefs, window.get(), renderer.get());
 
   std::error_code no_menu;
   std::string scene = options.scene.value_or(
@@ -87,15 +110,32 @@ int Run(const CommandLine& options) {
     return 1;
   }
 
-  if (!options.headless) {
-    // The windowed loop (engine/render) takes over here once it exists; until then every run is headless.
-    Log::Info("no renderer in this build yet: running headless");
-  }
   InstallStopSignals();
-  if (options.automation) {
+  if (options.screenshot) {
+    if (!RunAndScreenshot(engine, platform.Render(), *options.screenshot, static_cast<int>(*options.frames))) {
+      return 1;
+    }
+  } else if (options.automation) {
     std::signal(SIGPIPE, SIG_IGN);  // a reader that goes away ends the console, not the process
     AutomationConsole console(engine, prefs.Store(), *ring, options.dt);
+    UiSystem& ui = platform.Ui();
+    console.Hooks().click = [&ui](Object& object) { return ui.Click(object); };
+    if (window) {
+      RenderSystem& render = platform.Render();
+      Window* shown = window.get();
+      console.Hooks().screenshot = [&render, shown](const std::string& path) {
+        render.RequestScreenshot(path);
+        render.Render();  // draws the current state again; no game time passes
+        std::error_code error;
+        if (!std::filesystem::exists(path, error)) throw std::runtime_error("the screenshot could not be written");
+        glm::ivec2 size = shown->DrawableSize();
+        return AutomationHooks::Size{size.x, size.y};
+      };
+    }
     console.Run(std::cin, std::cout);
+  } else if (window) {
+    SdlInput input(engine.GetInput(), platform.Ui());
+    RunWindowed(engine, *window, input);
   } else {
     std::optional<int64_t> frames = options.frames;
     if (options.seconds) frames = FramesCovering(*options.seconds, options.dt);

@@ -11,7 +11,7 @@ wh_library(wh_audio DIRS engine/audio DEPS wh_core OpenAL::OpenAL)
 wh_library(wh_render DIRS engine/render DEPS wh_core SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB OpenGL::OpenGL)
 wh_library(wh_ui DIRS engine/ui DEPS wh_core SDL2::SDL2)
 wh_library(wh_automation DIRS engine/automation DEPS wh_core wh_prefs)
-wh_library(wh_game DIRS game DEPS wh_core wh_prefs wh_physics wh_animation wh_audio wh_ui)
+wh_library(wh_game DIRS game DEPS wh_core wh_prefs wh_physics wh_animation wh_audio wh_ui wh_render)
 
 wh_tests(test_core DIRS tests/engine/core DEPS wh_core)
 wh_tests(test_prefs DIRS tests/engine/prefs DEPS wh_prefs)
@@ -59,16 +59,10 @@ endif()
 # The renderer draws the UI module's widgets (engine/render/ui_layer.cpp).
 target_link_libraries(wh_render PUBLIC wh_ui)
 
-# The game executable, build/wildhorn. Engine modules are linked as they appear, so that the app can
-# register and attach them without another edit here.
+# The game executable, build/wildhorn.
 file(GLOB wildhorn_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/app/*.cpp)
 add_executable(wildhorn ${wildhorn_sources})
-target_link_libraries(wildhorn PRIVATE wh_core wh_prefs wh_automation)
-foreach(module wh_physics wh_animation wh_audio wh_ui wh_render)
-  if(TARGET ${module})
-    target_link_libraries(wildhorn PRIVATE ${module})
-  endif()
-endforeach()
+target_link_libraries(wildhorn PRIVATE wh_game wh_automation wh_render wh_ui wh_audio wh_animation wh_physics)
 set_target_properties(wildhorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # Whole-program tests: they start build/wildhorn with pipes and talk to it as a player or a tool would.

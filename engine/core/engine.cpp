@@ -497,6 +497,14 @@ void Engine::DeliverHostMessages() {
   }
 }
 
+void Engine::Shutdown() {
+  while (!scene_->roots_.empty()) DestroyImmediate(*scene_->roots_.back());
+  while (!survivors_->roots_.empty()) DestroyImmediate(*survivors_->roots_.back());
+  prepared_.clear();
+  pending_destroy_.clear();
+  scene_loads_.clear();
+}
+
 void Engine::SetAppPaused(bool paused) {
   app_paused_ = paused;
   for (Object* root : AllRoots()) {

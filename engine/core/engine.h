@@ -135,6 +135,9 @@ class Engine {
   bool AppPaused() const { return app_paused_; }
   void Quit();
   bool QuitRequested() const { return quit_requested_; }
+  // Destroys every object, survivors included, with their deactivation and destruction calls, so that
+  // systems can let go of them before the systems themselves go away.
+  void Shutdown();
 
   // Component life cycle, for Object and Component.
   void ActivateTree(Object& root);

@@ -89,8 +89,10 @@ TEST_F(ProtocolTest, TheSandboxSpeaksTheWholeProtocol) {
   EXPECT_EQ(Ok(clock)["value"]["ticks"], 0);
   EXPECT_TRUE(LogHas("Clock reset"));
 
-  // click and screenshot need layers this build does not attach yet
-  EXPECT_EQ(Failure({{"cmd", "click"}, {"path", "Herd/Leader"}}), "no UI layer in this build");
+  // click presses controls as a pointer would; a headless run has no renderer to take a screenshot
+  EXPECT_EQ(Ok({{"cmd", "click"}, {"path", "Canvas/Button"}})["clicked"], true);
+  EXPECT_TRUE(LogHas("Clock reset"));
+  EXPECT_EQ(Ok({{"cmd", "click"}, {"path", "Herd/Leader"}})["clicked"], false) << "not a control";
   EXPECT_EQ(Failure({{"cmd", "screenshot"}, {"path", scratch / "shot.png"}}), "no renderer while headless");
 
   // stick and key

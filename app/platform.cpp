@@ -1,0 +1,56 @@
+#include "app/platform.h"
+
+#include "engine/animation/register_animation.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/demo_ticker.h"
+#include "engine/physics/register_physics.h"
+#include "engine/render/render_types.h"
+#include "engine/render/ui_layer.h"
+#include "engine/ui/register_ui.h"
+#include "game/core/static_data.h"
+#include "game/register_game.h"
+
+#include <filesystem>
+
+namespace wh {
+
+void RegisterAllTypes() {
+  RegisterCoreTypes();
+  RegisterPhysicsTypes();
+  RegisterAnimationTypes();
+  RegisterAudioTypes();
+  RegisterUiTypes();
+  RegisterRenderTypes();
+  RegisterGameTypes();
+}
+
+Platform::Platform(Engine& engine, PrefsSystem& prefs, Window* window, Renderer* renderer)
+    : engine_(engine),
+      prefs_(prefs),
+      animation_(std::filesystem::path(engine.Config().data_dir) / "animators"),
+      audio_(engine.GetTime(), window ? AudioOutput::Default : AudioOutput::Null,
+             std::filesystem::path(engine.Config().data_dir) / "sound"),
+      ui_(engine),
+      render_(engine, renderer, window) {
+  engine.AddSystem(physics_);
+  engine.AddSystem(animation_);
+  engine.AddSystem(audio_);
+  engine.AddSystem(ui_);
+  if (renderer) {
+    ui_layer_ = std::make_unique<UiLayer>(ui_, engine.Config().data_dir);
+    render_.AddScreenLayer(*ui_layer_);
+  }
+  engine.AddSystem(render_);
+  engine.AddSystem(prefs_);
+  StaticData::UsePreferences(prefs_.Store());
+}
+
+Platform::~Platform() {
+  engine_.Shutdown();  // colliders, animators and sources let go of their systems first
+  for (EngineSystem* system :
+       std::initializer_list<EngineSystem*>{&prefs_, &render_, &ui_, &audio_, &animation_, &physics_}) {
+    engine_.RemoveSystem(*system);
+  }
+}
+
+}  // namespace wh
