@@ -90,6 +90,9 @@ const Option kOptions[] = {
     {"--screenshot", true, [](CommandLine& c, auto& o, auto& v) { c.screenshot = ParsePath(o, v); }},
     {"--size", true, [](CommandLine& c, auto& o, auto& v) { ParseSize(c, o, v); }},
     {"--fullscreen", false, [](CommandLine& c, auto&, auto&) { c.fullscreen = true; }},
+    {"--no-vsync", false, [](CommandLine& c, auto&, auto&) { c.vsync = false; }},
+    {"--max-fps", true,
+     [](CommandLine& c, auto& o, auto& v) { c.max_fps = static_cast<int>(ParseWhole(o, v, 0, 1000)); }},
 };
 
 }  // namespace
@@ -156,6 +159,8 @@ std::string Usage() {
   --screenshot FILE render --frames N frames in a window, save the last one as PNG, then end
   --size WxH        window size; default: 1280x720
   --fullscreen      start fullscreen (F11 toggles)
+  --no-vsync        do not wait for the display's refresh
+  --max-fps N       cap the frame rate of a windowed run (0: no cap beyond vsync)
   --help            print this text
 
 Without --frames or --seconds a headless run goes on in real time until interrupted (Ctrl-C).

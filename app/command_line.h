@@ -26,6 +26,8 @@ struct CommandLine {
   std::optional<std::string> screenshot;  // windowed: save the last of --frames frames as PNG here
   int width = 1280, height = 720;         // window size (--size WxH)
   bool fullscreen = false;
+  bool vsync = true;
+  int max_fps = 0;  // windowed frame-rate cap; 0: none beyond vsync
 };
 
 class CommandLineError : public std::runtime_error {

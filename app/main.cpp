@@ -79,7 +79,11 @@ int Run(const CommandLine& options) {
   if (!options.headless) {
     try {
       window = std::make_unique<Window>(
-          WindowSettings{.width = options.width, .height = options.height, .fullscreen = options.fullscreen});
+          WindowSettings{.width = options.width,
+                         .height = options.height,
+                         .fullscreen = options.fullscreen,
+                         .vsync = options.vsync,
+                         .max_fps = options.max_fps});
       renderer = std::make_unique<Renderer>(
           std::make_unique<GlBackend>(window->IsGles() ? ShaderDialect::Es300 : ShaderDialect::Desktop330));
       renderer->LoadFont();

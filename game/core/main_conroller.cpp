@@ -1,16 +1,29 @@
 #include "game/core/main_conroller.h"
 
+#include <string>
+
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/prefs/preferences.h"
 #include "engine/ui/joystick.h"
 #include "game/bridge/ad_manager.h"
+#include "game/core/loading.h"
+#include "game/core/mono_pull.h"
+#include "game/core/static_data.h"
+#include "game/creatures/npc_behaviour.h"
 #include "game/missions/task_controller.h"
 #include "game/player/player_controller.h"
 #include "game/spawning/bot_controller.h"
+#include "game/ui/in_game_popup.h"
 #include "game/ui/popup_info.h"
+#include "game/ui/sounder.h"
 
 namespace wh {
 
 namespace {
+
+// The colour of reward texts: the engine's named yellow.
+constexpr glm::vec4 kYellow{1.0f, 0.92f, 0.016f, 1.0f};
 
 void ShowStick(Engine& engine, bool show) {
   // The stick hides by deactivating its object, so look among inactive objects too.
@@ -27,20 +40,103 @@ void MuteAirMotion(MainConroller& controller) {
 
 void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
   t.Field("player", &MainConroller::player)
+      .Field("pull", &MainConroller::pull)
       .Field("spawn_controller", &MainConroller::spawn_controller)
       .Field("task_controller", &MainConroller::task_controller)
       .Field("popup", &MainConroller::popup)
+      .Field("gold", &MainConroller::gold)
       .Field("dead_screen", &MainConroller::dead_screen)
+      .Field("next", &MainConroller::next)
       .Field("sleepButton", &MainConroller::sleepButton)
       .Field("sleepImage", &MainConroller::sleepImage)
+      .Field("PlayerLevel", &MainConroller::PlayerLevel)
+      .Field("Experience", &MainConroller::Experience)
       .Bind("Pause", &MainConroller::Pause)
-      .Bind("Play", &MainConroller::Play);
+      .Bind("Play", &MainConroller::Play)
+      .Bind("Restart", &MainConroller::Restart)
+      .Bind("Menu", &MainConroller::Menu)
+      .Bind("NextLevel", &MainConroller::NextLevel)
+      .Bind("LoadLast", &MainConroller::LoadLast)
+      .Bind("ShowAD", &MainConroller::ShowAD)
+      .Bind("DeletAll", &MainConroller::DeletAll)
+      .Bind("SetPlayerLevel", &MainConroller::SetPlayerLevel)
+      .Bind("AddExpirience", &MainConroller::AddExpirience);
 }
 
 MainConroller* MainConroller::Instance() {
   if (!cInstance) cInstance = Engine::Current().FindComponent<MainConroller>();
   return cInstance.Get();
 }
+
+// The spawners' own Init, the second spawner, the ally roster, the mission's Init and SetTask, the
+// achievements and the quest givers take their places in this sequence as they are built.
+void MainConroller::OnCreate() {
+  StaticData::Init();
+  if (pull) pull->Init();
+  if (spawn_controller) spawn_controller->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  if (player) player->Init();
+  if (StaticData::MissionLevel == StaticData::MaxLevel() && next) next->interactable = false;
+  if (task_controller) task_controller->OnComplete.Subscribe(this, &MainConroller::LevelWon);
+  ShowGold();
+  Log::Info("{}", StaticData::GoldCurrent);
+}
+
+void MainConroller::OnDestroy() {
+  if (spawn_controller) spawn_controller->OnDeath.UnsubscribeAll(this);
+  if (task_controller) task_controller->OnComplete.UnsubscribeAll(this);
+}
+
+void MainConroller::RewardForKill(NPCBehaviour* sender) {
+  if (sender) PayReward(*sender, sender->reward);
+}
+
+void MainConroller::RewardForGrab(NPCBehaviour* sender) {
+  if (!sender || sender->isGrap) return;
+  PayReward(*sender, 2 * sender->reward);
+}
+
+void MainConroller::RewardForOnDrop(NPCBehaviour* sender) {
+  if (!sender || sender->isBringToBase) return;
+  sender->isBringToBase = true;
+  PayReward(*sender, 2 * sender->reward);
+}
+
+void MainConroller::BringToBase(NPCBehaviour* npc) { RewardForOnDrop(npc); }
+
+void MainConroller::PayReward(NPCBehaviour& sender, int experience) {
+  const int reward = sender.reward;
+  const int level_before = StaticData::PlayerLevel;
+  StaticData::AddExp(experience);
+  StaticData::AddGold(reward);  // saves, the experience with it
+  if (StaticData::PlayerLevel > level_before) {
+    if (popup) popup->Show("升级!");
+    if (player) player->Gain();
+  }
+  if (Sounder::Instance) Sounder::Instance->Play("event");
+  ShowGold();
+
+  Object* shown = pull ? pull->Pop("Popup") : nullptr;
+  InGamePopup* text = shown ? shown->GetComponent<InGamePopup>() : nullptr;
+  if (!text || !player) return;
+  text->Show(player->position(), kYellow, "+" + std::to_string(reward), 0);
+  // Up and ahead in the player's own axes, so the text shows in front of the animal whichever way it faces.
+  shown->GetTransform().Translate(player->trans().Rotation() * glm::vec3(0, 4, 8), Space::World);
+}
+
+void MainConroller::ShowGold() {
+  if (gold) gold->text = std::to_string(StaticData::GoldCurrent);
+}
+
+void MainConroller::LevelWon() {
+  if (StaticData::MissionLevel == StaticData::HigestLevel && StaticData::MissionLevel < StaticData::MaxLevel()) {
+    StaticData::HigestLevel += 1;
+  }
+  Log::Info("WIN");
+  CallLater("InvokeWinShow", 1.5f, [this] { InvokeWinShow(); });
+  StaticData::Save();
+}
+
+void MainConroller::InvokeWinShow() {}
 
 void MainConroller::Pause() {
   ADManager::instance().ShowYS();
@@ -54,5 +150,40 @@ void MainConroller::Play(bool showStick) {
   GetEngine().GetTime().time_scale = 1;
   MuteAirMotion(*this);
 }
+
+void MainConroller::Restart() {
+  if (pull) pull->PrintHash();
+  Play(false);
+  Loading::LoadLevel("game");
+}
+
+void MainConroller::Menu() {
+  Play(false);
+  Loading::LoadLevel("menu");
+}
+
+void MainConroller::NextLevel() {
+  ADManager::instance().ShowPause();
+  Play(false);
+  StaticData::MissionLevel += 1;
+  StaticData::Save();
+  Loading::LoadLevel("game");
+}
+
+void MainConroller::LoadLast() {
+  StaticData::MissionLevel = StaticData::HigestLevel;
+  Loading::LoadLevel("game");
+}
+
+void MainConroller::ShowAD() { ADManager::instance().ShowYS(); }
+
+void MainConroller::DeletAll() { StaticData::Store().DeleteAll(); }
+
+void MainConroller::SetPlayerLevel() {
+  StaticData::PlayerLevel = PlayerLevel;
+  StaticData::Save();
+}
+
+void MainConroller::AddExpirience() { StaticData::AddExp(Experience); }
 
 }  // namespace wh

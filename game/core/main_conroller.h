@@ -1,19 +1,20 @@
-// The level's main controller, one per "game" scene: the references the rest of the level reaches through
-// it, and pausing and resuming the level.
-//
-// So far this holds only what the player character uses (its references, Pause and Play). The rewards,
-// win handling, navigation and the start-up of the level belong to the level controller and are added here
-// with it.
+// The level's main controller, one per "game" scene: it brings the level up when it is created, holds the
+// references the rest of the level reaches through it, pays creature kills and deliveries in experience and
+// gold, unlocks the next level on a win, and offers the pause, resume and navigation operations that the
+// level's controls are bound to.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text_widget.h"
 
 namespace wh {
 
 class BotController;
+class MonoPull;
+class NPCBehaviour;
 class PlayerController;
 class PopupInfo;
 class TaskController;
@@ -21,25 +22,69 @@ class TaskController;
 class MainConroller : public Component {
  public:
   Ref<PlayerController> player;
+  Ref<MonoPull> pull;                   // the level's object pool
   Ref<BotController> spawn_controller;  // the level's main creature spawner
   Ref<TaskController> task_controller;  // the level's mission
   Ref<PopupInfo> popup;                 // the HUD message line
+  Ref<TextWidget> gold;                 // the HUD gold counter
   Ref<Object> dead_screen;              // the death panel, shown and hidden by the player
+  Ref<Button> next;                     // the next-level control of the level's panels
   Ref<Button> sleepButton;              // shown by sleeping places
   Ref<Object> sleepImage;               // the overlay while the player sleeps
+  int PlayerLevel = 1;                  // what the debug control SetPlayerLevel stores
+  int Experience = 5;                   // what the debug control AddExpirience adds
 
   static void Describe(TypeBuilder<MainConroller>& t);
 
   // The cached controller, or the one of the loaded scene when the cache is empty or its object is gone.
   static MainConroller* Instance();
 
-  // Shows the host's pause advertisement, hides the on-screen stick, mutes the player's air-motion sound and
+  // Brings the level up, before any component of the scene sees its first frame. The order is binding:
+  // handlers of shared events run in the order it subscribes them.
+  void OnCreate() override;
+  void OnDestroy() override;
+
+  // Kill, grab and delivery rewards: experience and gold (saved), a level-up message, the sound "event", the
+  // gold counter and a floating "+reward" ahead of the player. A grab is paid only while the creature is not
+  // held; a delivery only once per creature.
+  void RewardForKill(NPCBehaviour* sender);
+  void RewardForGrab(NPCBehaviour* sender);
+  void RewardForOnDrop(NPCBehaviour* sender);
+  // The base trigger hands over the creature the player carried in.
+  void BringToBase(NPCBehaviour* npc);
+
+  // The level's mission is complete: unlocks the next level when this was the highest one, saves, and shows
+  // the win panel 1.5 seconds of game time later.
+  void LevelWon();
+  // Opens the mission win panel with the current task's reward. Both belong to the end-of-level screens and
+  // the mission tasks, which do not exist yet, so for now the scheduled call shows nothing.
+  void InvokeWinShow();
+
+  // Shows the host's advertisement, hides the on-screen stick, mutes the player's air-motion sound and
   // stops game time (and every routine waiting in it).
   void Pause();
   // Shows the stick when asked, runs game time again and keeps the air-motion sound muted.
   void Play(bool showStick);
 
+  // Navigation of the level's panels; each loads its scene through the loading screen.
+  void Restart();
+  void Menu();
+  void NextLevel();
+  // Loads the highest unlocked level without resuming time first.
+  void LoadLast();
+  void ShowAD();
+
+  // Debug controls.
+  // Erases every key of the preference store; the progress in memory stays and the next save writes it back.
+  void DeletAll();
+  void SetPlayerLevel();
+  void AddExpirience();
+
  private:
+  // Steps 2 to 8 of the three rewards.
+  void PayReward(NPCBehaviour& sender, int experience);
+  void ShowGold();
+
   static inline Ref<MainConroller> cInstance;
 };
 

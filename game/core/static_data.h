@@ -32,6 +32,8 @@ class StaticData {
   static void LoadDefault();
   static void Save();  // the 13 keys; does not flush
   static void InitAudio();
+  // The preference store of this run, for the parts of the game that keep keys of their own there.
+  static Preferences& Store();
 
   // Adds experience with at most one level-up per call; does not save.
   static void AddExp(int value);
@@ -66,8 +68,6 @@ class StaticData {
   static inline std::function<void()> PlayerGain;
 
  private:
-  static Preferences& Store();
-
   static inline Preferences* store_ = nullptr;
   static inline bool loaded = false;
 };
