@@ -85,22 +85,19 @@ double EmptyFrameNs() {
   return total / 200;
 }
 
-void BM_FrameCalls(benchmark::State& state) {
+// A frame of 10,000 components of one kind, less a frame of bare objects, per component.
+void MeasurePerComponent(benchmark::State& state, bool tickers, bool waiters, const char* counter) {
   Engine engine;
-  Populate(engine, true, false);
+  Populate(engine, tickers, waiters);
   double empty = EmptyFrameNs();
   double frame = MeasureFrameNs(engine, state);
-  state.counters["ns_per_call"] = std::max(0.0, frame - empty) / kObjects;
+  state.counters[counter] = std::max(0.0, frame - empty) / kObjects;
 }
+
+void BM_FrameCalls(benchmark::State& state) { MeasurePerComponent(state, true, false, "ns_per_call"); }
 BENCHMARK(BM_FrameCalls)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameRoutines(benchmark::State& state) {
-  Engine engine;
-  Populate(engine, false, true);
-  double empty = EmptyFrameNs();
-  double frame = MeasureFrameNs(engine, state);
-  state.counters["ns_per_routine"] = std::max(0.0, frame - empty) / kObjects;
-}
+void BM_FrameRoutines(benchmark::State& state) { MeasurePerComponent(state, false, true, "ns_per_routine"); }
 BENCHMARK(BM_FrameRoutines)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameSteadyState(benchmark::State& state) {
