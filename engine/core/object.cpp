@@ -33,8 +33,9 @@ void Object::SetActive(bool active) {
     UpdateActiveInHierarchy(true);
     engine_.ActivateTree(*this);
   } else {
-    engine_.DeactivateTree(*this);
+    // Flags first: during OnDeactivate the subtree already reads as inactive.
     UpdateActiveInHierarchy(false);
+    engine_.DeactivateTree(*this);
   }
 }
 
@@ -105,8 +106,8 @@ void Object::SetParent(Object* parent, bool keep_world) {
       UpdateActiveInHierarchy(now_parent_active);
       engine_.ActivateTree(*this);
     } else {
-      engine_.DeactivateTree(*this);
       UpdateActiveInHierarchy(now_parent_active);
+      engine_.DeactivateTree(*this);
     }
   }
 }

@@ -42,6 +42,7 @@ TEST_F(Lifecycle, InactiveObjectIsCreatedOnlyWhenFirstActivated) {
   Journal().clear();
   parent.SetActive(false);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"C.OnDeactivate"}));
+  EXPECT_FALSE(child.GetComponent<Recorder>()->active_during_deactivate) << "flags change before the calls";
 }
 
 TEST_F(Lifecycle, DisabledComponentGetsNoFrameCallsAndStartWaitsForEnable) {

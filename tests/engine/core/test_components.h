@@ -52,11 +52,15 @@ class Recorder : public Component {
   void OnPhysicsStep() override {
     if (log_frames) Note("OnPhysicsStep");
   }
-  void OnDeactivate() override { Note("OnDeactivate"); }
+  void OnDeactivate() override {
+    active_during_deactivate = IsActiveAndEnabled();
+    Note("OnDeactivate");
+  }
   void OnDestroy() override { Note("OnDestroy"); }
 
   void Note(const std::string& what) { Journal().push_back(GetObject().Name() + "." + what); }
   bool log_frames = false;
+  bool active_during_deactivate = true;
 };
 
 // Runs routines on request and counts their steps.
