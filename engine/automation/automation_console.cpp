@@ -257,14 +257,14 @@ Json Quit(Session& s, const CommandArgs&) {
 
 using Handler = Json (*)(Session&, const CommandArgs&);
 
-struct CommandSpec {
+struct CommandInfo {
   std::string_view name;
   std::vector<std::string_view> args;
   Handler run;
 };
 
-const std::vector<CommandSpec>& Commands() {
-  static const std::vector<CommandSpec> table = {
+const std::vector<CommandInfo>& Commands() {
+  static const std::vector<CommandInfo> table = {
       {"step", {"frames", "seconds"}, Step},
       {"tree", {"path"}, Tree},
       {"get", {"path", "component", "field"}, Get},
@@ -333,12 +333,12 @@ Json AutomationConsole::Dispatch(const Json& command) {
   auto cmd = command.find("cmd");
   if (cmd == command.end()) throw CommandError("missing \"cmd\"");
   if (!cmd->is_string()) throw CommandError("\"cmd\" must be a text");
-  for (const CommandSpec& spec : Commands()) {
-    if (spec.name != cmd->get<std::string>()) continue;
-    CommandArgs args(command, spec.args);
+  for (const CommandInfo& info : Commands()) {
+    if (info.name != cmd->get<std::string>()) continue;
+    CommandArgs args(command, info.args);
     Session session{engine_, prefs_, log_, frame_seconds_, hooks_, quit_};
     Json reply = {{"ok", true}};
-    reply.update(spec.run(session, args));
+    reply.update(info.run(session, args));
     return reply;
   }
   throw CommandError(fmt::format("unknown command \"{}\"", cmd->get<std::string>()));

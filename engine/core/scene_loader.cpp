@@ -72,8 +72,8 @@ std::vector<std::unique_ptr<Object>> SceneLoader::LoadFile(const std::string& pa
   }
   Scope& scope = scopes_.emplace_back(Scope{path, {}});
   std::vector<std::unique_ptr<Object>> roots;
-  for (const Json& spec : doc["objects"]) {
-    roots.push_back(BuildObject(spec, scope, ""));
+  for (const Json& entry : doc["objects"]) {
+    roots.push_back(BuildObject(entry, scope, ""));
     scope.roots.push_back(roots.back().get());
   }
   ResolveDeferred(scope);
@@ -99,65 +99,65 @@ std::unique_ptr<Object> SceneLoader::LoadPrefab(const std::string& name) {
   return root;
 }
 
-std::unique_ptr<Object> SceneLoader::BuildObject(const Json& spec, Scope& scope, const std::string& parent_path) {
+std::unique_ptr<Object> SceneLoader::BuildObject(const Json& entry, Scope& scope, const std::string& parent_path) {
   std::string fallback = parent_path.empty() ? "(root)" : parent_path + "/(unnamed)";
-  if (!spec.is_object()) throw LoadError(Location(scope.file, fallback) + ": expected an object, found " + JsonTypeName(spec));
-  std::string name = spec.value("name", std::string());
-  if (spec.contains("name") && !spec["name"].is_string()) {
+  if (!entry.is_object()) throw LoadError(Location(scope.file, fallback) + ": expected an object, found " + JsonTypeName(entry));
+  std::string name = entry.value("name", std::string());
+  if (entry.contains("name") && !entry["name"].is_string()) {
     throw LoadError(Location(scope.file, fallback, "", "name") + ": expected a text");
   }
   std::string path = parent_path.empty() ? name : parent_path + "/" + name;
-  for (const auto& [key, value] : spec.items()) {
+  for (const auto& [key, value] : entry.items()) {
     if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
       throw LoadError(Location(scope.file, path, "", key) + ": unknown object field");
     }
   }
-  if (spec.contains("prefab")) return BuildPrefabInstance(spec, scope, path);
+  if (entry.contains("prefab")) return BuildPrefabInstance(entry, scope, path);
   if (name.empty()) throw LoadError(Location(scope.file, fallback, "", "name") + ": every object needs a name");
 
   auto object = std::make_unique<Object>(engine_, name);
-  ApplyObjectFields(*object, spec, Location(scope.file, path), false);
-  if (spec.contains("components")) AddComponents(*object, spec["components"], scope, path);
-  if (spec.contains("children")) {
-    if (!spec["children"].is_array()) throw LoadError(Location(scope.file, path, "", "children") + ": expected a list");
-    for (const Json& child : spec["children"]) object->AdoptDetached(BuildObject(child, scope, path));
+  ApplyObjectFields(*object, entry, Location(scope.file, path), false);
+  if (entry.contains("components")) AddComponents(*object, entry["components"], scope, path);
+  if (entry.contains("children")) {
+    if (!entry["children"].is_array()) throw LoadError(Location(scope.file, path, "", "children") + ": expected a list");
+    for (const Json& child : entry["children"]) object->AdoptDetached(BuildObject(child, scope, path));
   }
-  if (spec.contains("overrides")) {
+  if (entry.contains("overrides")) {
     throw LoadError(Location(scope.file, path, "", "overrides") + ": only a prefab use can have overrides");
   }
   return object;
 }
 
-std::unique_ptr<Object> SceneLoader::BuildPrefabInstance(const Json& spec, Scope& scope, const std::string& path) {
-  if (!spec["prefab"].is_string()) throw LoadError(Location(scope.file, path, "", "prefab") + ": expected a prefab name");
+std::unique_ptr<Object> SceneLoader::BuildPrefabInstance(const Json& entry, Scope& scope, const std::string& path) {
+  if (!entry["prefab"].is_string()) throw LoadError(Location(scope.file, path, "", "prefab") + ": expected a prefab name");
   std::unique_ptr<Object> object;
   try {
-    object = LoadPrefab(spec["prefab"].get<std::string>());
+    object = LoadPrefab(entry["prefab"].get<std::string>());
   } catch (const LoadError& e) {
     throw LoadError(Location(scope.file, path, "", "prefab") + ": " + e.what());
   }
-  if (spec.contains("name")) object->SetName(spec["name"].get<std::string>());
+  if (entry.contains("name")) object->SetName(entry["name"].get<std::string>());
   std::string object_path = path.empty() ? object->Name() : path;
-  ApplyObjectFields(*object, spec, Location(scope.file, object_path), false);
-  if (spec.contains("components")) AddComponents(*object, spec["components"], scope, object_path);
-  if (spec.contains("children")) {
-    if (!spec["children"].is_array()) {
+  ApplyObjectFields(*object, entry, Location(scope.file, object_path), false);
+  if (entry.contains("components")) AddComponents(*object, entry["components"], scope, object_path);
+  if (entry.contains("children")) {
+    if (!entry["children"].is_array()) {
       throw LoadError(Location(scope.file, object_path, "", "children") + ": expected a list");
     }
-    for (const Json& child : spec["children"]) object->AdoptDetached(BuildObject(child, scope, object_path));
+    for (const Json& child : entry["children"]) object->AdoptDetached(BuildObject(child, scope, object_path));
   }
-  if (spec.contains("overrides")) ApplyOverrides(*object, spec["overrides"], scope, object_path);
+  if (entry.contains("overrides")) ApplyOverrides(*object, entry["overrides"], scope, object_path);
   return object;
 }
 
-void SceneLoader::ApplyObjectFields(Object& object, const Json& spec, const std::string& where, bool for_override) {
+void SceneLoader::ApplyObjectFields(Object& object, const Json& entry, const std::string& where, bool for_override) {
   struct NoRefs : RefResolver {
     void Resolve(const std::string&, std::function<void(Object&)>) override {}
   } none;
   auto fail = [&](const std::string& key, const std::string& what) {
     throw LoadError(where + ", field " + Quote(key) + ": " + what);
   };
-  for (const auto& [key, value] : spec.items()) {
+  for (const auto& [key, value] : entry.items()) {
     try {
       if (key == "name" && for_override) {
         std::string name;
@@ -202,17 +202,17 @@ void SceneLoader::ApplyObjectFields(Object& object, const Json& spec, const std:
 
 void SceneLoader::AddComponents(Object& object, const Json& list, Scope& scope, const std::string& path) {
   if (!list.is_array()) throw LoadError(Location(scope.file, path, "", "components") + ": expected a list");
-  for (const Json& spec : list) {
-    if (!spec.is_object() || !spec.contains("type") || !spec["type"].is_string()) {
+  for (const Json& entry : list) {
+    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
       throw LoadError(Location(scope.file, path, "", "components") + ": each component needs a \"type\"");
     }
-    std::string type = spec["type"].get<std::string>();
+    std::string type = entry["type"].get<std::string>();
     const TypeInfo* info = Registry::Find(type);
     if (!info) throw LoadError(Location(scope.file, path, type) + ": unknown component type");
     std::unique_ptr<Component> made = info->Create();
     Component& component = *made;
     object.AttachDetached(std::move(made));
-    for (const auto& [key, value] : spec.items()) {
+    for (const auto& [key, value] : entry.items()) {
       if (key == "type") continue;
       SetField(component, key, value, scope, path);
     }

@@ -42,9 +42,9 @@ class SceneLoader {
     std::string where;
   };
 
-  std::unique_ptr<Object> BuildObject(const Json& spec, Scope& scope, const std::string& parent_path);
-  std::unique_ptr<Object> BuildPrefabInstance(const Json& spec, Scope& scope, const std::string& path);
-  void ApplyObjectFields(Object& object, const Json& spec, const std::string& where, bool for_override);
+  std::unique_ptr<Object> BuildObject(const Json& entry, Scope& scope, const std::string& parent_path);
+  std::unique_ptr<Object> BuildPrefabInstance(const Json& entry, Scope& scope, const std::string& path);
+  void ApplyObjectFields(Object& object, const Json& entry, const std::string& where, bool for_override);
   void AddComponents(Object& object, const Json& list, Scope& scope, const std::string& where);
   void SetField(Component& component, const std::string& field, const Json& value, Scope& scope,
                 const std::string& where);

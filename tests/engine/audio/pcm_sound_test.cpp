@@ -10,7 +10,7 @@ namespace wh {
 namespace {
 
 using test::MakeWav;
-using test::WavSpec;
+using test::WavShape;
 
 int16_t Sample16(const PcmSound& sound, size_t index) {
   int16_t value;
@@ -19,9 +19,9 @@ int16_t Sample16(const PcmSound& sound, size_t index) {
 }
 
 TEST(DecodeWav, SixteenBitStereoKeepsFramesChannelsAndSampleValues) {
-  WavSpec spec{.channels = 2, .sample_rate = 44100, .bits = 16, .frames = 4410};
+  WavShape shape{.channels = 2, .sample_rate = 44100, .bits = 16, .frames = 4410};
   std::string error;
-  std::optional<PcmSound> sound = DecodeWav(MakeWav(spec), error);
+  std::optional<PcmSound> sound = DecodeWav(MakeWav(shape), error);
   ASSERT_TRUE(sound) << error;
   EXPECT_EQ(sound->channels, 2);
   EXPECT_EQ(sound->sample_rate, 44100);
@@ -34,9 +34,9 @@ TEST(DecodeWav, SixteenBitStereoKeepsFramesChannelsAndSampleValues) {
 }
 
 TEST(DecodeWav, EightBitMonoKeepsUnsignedBytes) {
-  WavSpec spec{.channels = 1, .sample_rate = 8000, .bits = 8, .frames = 801};
+  WavShape shape{.channels = 1, .sample_rate = 8000, .bits = 8, .frames = 801};
   std::string error;
-  std::optional<PcmSound> sound = DecodeWav(MakeWav(spec), error);
+  std::optional<PcmSound> sound = DecodeWav(MakeWav(shape), error);
   ASSERT_TRUE(sound) << error;
   EXPECT_EQ(sound->Frames(), 801u);
   EXPECT_EQ(sound->data[100], static_cast<uint8_t>(700 % 256));
@@ -44,9 +44,9 @@ TEST(DecodeWav, EightBitMonoKeepsUnsignedBytes) {
 }
 
 TEST(DecodeWav, SkipsOtherChunksIncludingOddSizedOnes) {
-  WavSpec spec{.frames = 10, .junk_chunk = "odd"};
+  WavShape shape{.frames = 10, .junk_chunk = "odd"};
   std::string error;
-  std::optional<PcmSound> sound = DecodeWav(MakeWav(spec), error);
+  std::optional<PcmSound> sound = DecodeWav(MakeWav(shape), error);
   ASSERT_TRUE(sound) << error;
   EXPECT_EQ(sound->Frames(), 10u);
 }

@@ -9,7 +9,7 @@
 
 namespace wh::test {
 
-struct WavSpec {
+struct WavShape {
   uint16_t format = 1;
   uint16_t channels = 1;
   uint32_t sample_rate = 22050;
@@ -38,12 +38,12 @@ inline void PutId(std::vector<uint8_t>& out, const char* id) {
 
 // Sample i of channel c is (i * 7 + c * 3) mod 256 for 8 bits, and i * 37 - c * 1000 (wrapped) for 16 bits,
 // so a test can tell samples and channels apart after decoding.
-inline std::vector<uint8_t> MakeWav(const WavSpec& spec) {
-  uint32_t frame_bytes = spec.channels * (spec.bits / 8u);
+inline std::vector<uint8_t> MakeWav(const WavShape& shape) {
+  uint32_t frame_bytes = shape.channels * (shape.bits / 8u);
   std::vector<uint8_t> samples;
-  for (uint32_t i = 0; i < spec.frames; ++i) {
-    for (uint32_t c = 0; c < spec.channels; ++c) {
-      if (spec.bits == 8) {
+  for (uint32_t i = 0; i < shape.frames; ++i) {
+    for (uint32_t c = 0; c < shape.channels; ++c) {
+      if (shape.bits == 8) {
         samples.push_back(static_cast<uint8_t>(i * 7 + c * 3));
       } else {
         PutU16(samples, static_cast<uint16_t>(i * 37 - c * 1000));
@@ -54,26 +54,26 @@ inline std::vector<uint8_t> MakeWav(const WavSpec& spec) {
   PutId(out, "RIFF");
   PutU32(out, 0);  // patched below
   PutId(out, "WAVE");
-  if (!spec.junk_chunk.empty()) {
+  if (!shape.junk_chunk.empty()) {
     PutId(out, "LIST");
-    PutU32(out, static_cast<uint32_t>(spec.junk_chunk.size()));
-    out.insert(out.end(), spec.junk_chunk.begin(), spec.junk_chunk.end());
-    if (spec.junk_chunk.size() % 2) out.push_back(0);
+    PutU32(out, static_cast<uint32_t>(shape.junk_chunk.size()));
+    out.insert(out.end(), shape.junk_chunk.begin(), shape.junk_chunk.end());
+    if (shape.junk_chunk.size() % 2) out.push_back(0);
   }
-  if (spec.write_fmt) {
+  if (shape.write_fmt) {
     PutId(out, "fmt ");
     PutU32(out, 16);
-    PutU16(out, spec.format);
-    PutU16(out, spec.channels);
-    PutU32(out, spec.sample_rate);
-    PutU32(out, spec.sample_rate * frame_bytes);
-    PutU16(out, spec.block_align < 0 ? frame_bytes : static_cast<uint32_t>(spec.block_align));
-    PutU16(out, spec.bits);
+    PutU16(out, shape.format);
+    PutU16(out, shape.channels);
+    PutU32(out, shape.sample_rate);
+    PutU32(out, shape.sample_rate * frame_bytes);
+    PutU16(out, shape.block_align < 0 ? frame_bytes : static_cast<uint32_t>(shape.block_align));
+    PutU16(out, shape.bits);
   }
-  if (spec.write_data) {
+  if (shape.write_data) {
     PutId(out, "data");
-    PutU32(out, spec.data_size < 0 ? static_cast<uint32_t>(samples.size())
-                                   : static_cast<uint32_t>(spec.data_size));
+    PutU32(out, shape.data_size < 0 ? static_cast<uint32_t>(samples.size())
+                                   : static_cast<uint32_t>(shape.data_size));
     out.insert(out.end(), samples.begin(), samples.end());
     if (samples.size() % 2) out.push_back(0);
   }
