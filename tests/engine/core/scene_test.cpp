@@ -105,7 +105,7 @@ TEST_P(BadScenes, FailWithFileObjectAndFieldNamedAndLeaveTheSceneAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScenes,
     ::testing::Values(
-        BadFile{"syntax", "{\"objects\": [\n {\"name\": \"A\",}\n]}", {"JSON syntax error", "line 2"}},
+        BadFile{"syntax", "{\"objects\": [\n {\"name\": \"A\",}\n]}", {"JSON syntax error at line 2, column", "expected string literal"}},
         BadFile{"unknown_component", R"({"objects": [{"name": "A", "children": [{"name": "B",
             "components": [{"type": "Nope"}]}]}]})", {"\"A/B\"", "\"Nope\"", "unknown component type"}},
         BadFile{"unknown_field", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "colour": 1}]}]})",
