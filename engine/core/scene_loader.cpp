@@ -52,8 +52,8 @@ Json SceneLoader::ParseJson(const std::string& path, const std::string& text) {
     // Keep only the reason: the library's message repeats the place ("[json.exception...] parse error at
     // line L, column C: <reason>"), which is said once already, in lines and columns of the file.
     std::string what = e.what();
-    size_t column = what.find("column ");
-    size_t cut = column == std::string::npos ? std::string::npos : what.find(": ", column);
+    size_t place = what.find("column ");
+    size_t cut = place == std::string::npos ? std::string::npos : what.find(": ", place);
     if (cut != std::string::npos) what = what.substr(cut + 2);
     throw LoadError(path + ": JSON syntax error at line " + std::to_string(line) + ", column " +
                     std::to_string(column) + ": " + what);
