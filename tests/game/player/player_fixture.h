@@ -92,20 +92,20 @@ class PlayerTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
 
-  // Loads the level and starts what the level controller starts before the first frame: the progress store
-  // (fresh: the default profile), the pool and the player. `setup` runs after the progress is loaded and
-  // before the player starts, to set levels, counts and player fields.
-  void StartLevel(const std::function<void()>& setup, const std::string& extra_objects = "") {
-    std::ofstream(dir_ / "scenes" / "level.json") << LevelJson(extra_objects);
+  // Loads the progress store (fresh: the default profile), runs `setup` to set levels and counts, then loads
+  // the level, whose main controller starts the pool and the player as it is created. `extra_objects` are
+  // scene objects (each followed by a comma) placed before the player; `player_fields` are field values of
+  // the player's controller ({"field": value, ...}) set before it starts.
+  void StartLevel(const std::function<void()>& setup, const std::string& extra_objects = "",
+                  const Json& player_fields = Json::object()) {
+    StaticData::Init();
+    setup();
+    std::ofstream(dir_ / "scenes" / "level.json") << LevelJson(extra_objects, player_fields);
     engine_->LoadSceneNow("level");
     player = engine_->FindComponent<PlayerController>();
     level = engine_->FindComponent<MainConroller>();
     ASSERT_NE(player, nullptr);
     ASSERT_NE(level, nullptr);
-    StaticData::Init();
-    setup();
-    engine_->FindComponent<MonoPull>()->Init();
-    player->Init();
   }
   void StartLevel(const std::string& extra_objects = "") {
     StartLevel([] {}, extra_objects);
@@ -185,14 +185,18 @@ class PlayerTest : public ::testing::Test {
   MainConroller* level = nullptr;
 
  private:
-  static std::string LevelJson(const std::string& extra_objects) {
+  static std::string LevelJson(const std::string& extra_objects, const Json& player_fields) {
+    Json overrides = Json::array();
+    for (const auto& [field, value] : player_fields.items()) {
+      overrides.push_back({{"component", "PlayerController"}, {"field", field}, {"value", value}});
+    }
     return R"({"objects": [
   {"name": "Ground", "layer": "Ground", "position": [0, -0.5, 0],
    "components": [{"type": "BoxCollider", "size": [400, 1, 400]}]},
   {"name": "Level", "components": [
     {"type": "BotController"},
     {"type": "TaskController"},
-    {"type": "MainConroller", "player": "Player", "spawn_controller": "Level", "task_controller": "Level",
+    {"type": "MainConroller", "player": "Player", "pull": "Pull", "spawn_controller": "Level", "task_controller": "Level",
      "popup": "HUD/Message", "dead_screen": "HUD/DeadScreen", "sleepButton": "HUD/SleepButton",
      "sleepImage": "HUD/SleepImage"}]},
   {"name": "Sounder", "components": [{"type": "Sounder"}]},
@@ -238,7 +242,8 @@ class PlayerTest : public ::testing::Test {
     {"component": "PlayerController", "field": "btn_ally_image", "value": "HUD/AllyButton"},
     {"component": "PlayerController", "field": "UiLevelText", "value": "HUD/LevelText"},
     {"component": "PlayerController", "field": "damage_popup", "value": "HUD/DamageFlash"},
-    {"component": "PlayerController", "field": "playerHeight", "value": "HUD/Height"}
+    {"component": "PlayerController", "field": "playerHeight", "value": "HUD/Height"})" +
+           (overrides.empty() ? "" : ", " + overrides.dump().substr(1, overrides.dump().size() - 2)) + R"(
   ]}
 ]})";
   }
