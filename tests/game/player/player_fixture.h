@@ -135,6 +135,11 @@ class PlayerTest : public ::testing::Test {
   PlayerStats& stats() { return player->Stats(); }
   bool Shown(const std::string& path) { return Find(path).ActiveSelf(); }
   size_t Logged(const std::string& text) const { return log->Count(text); }
+  size_t LinesEqual(const std::string& text) const {
+    size_t n = 0;
+    for (const auto& line : log->Since(0)) n += line.text == text;
+    return n;
+  }
   // Floating texts currently shown, in pool order.
   std::vector<std::string> FloatingTexts() {
     std::vector<std::string> out;

@@ -131,7 +131,7 @@ TEST_F(PlayerSurvivalTest, AttackHitsTheEnemyThatCameIntoReachLast) {
   EXPECT_EQ(first.HP(), 100);
   EXPECT_EQ(last.HP(), 81);  // 2 x 3 + 13
   EXPECT_EQ(attacked, std::vector<NPCBehaviour*>{&last});
-  EXPECT_EQ(Logged("19"), 1u);
+  EXPECT_EQ(LinesEqual("19"), 1u);
   EXPECT_TRUE(last.agressive);
   EXPECT_EQ(FloatingTexts(), std::vector<std::string>{"-19"});
 }
@@ -310,6 +310,31 @@ TEST_F(PlayerSurvivalTest, BuyingAStatLevelRaisesItsMaximumAndFillsIt) {
   player->StatIncreased(StatType::damage);
   EXPECT_EQ(stats().GetMaxValue(StatType::damage), 21);
   EXPECT_EQ(stats()[StatType::damage], 21);
+}
+
+// The scene wires the attack button to the attack and then to its cool-down: the attack makes the button
+// interactable again, so the cool-down has to come second.
+TEST_F(PlayerSurvivalTest, TheAttackButtonAttacksAndCoolsDown) {
+  StartLevel();
+  Button& button = AttackButton();
+  button.click_bindings.push_back({&player->GetObject(), "PlayerController", "Attack", {}});
+  button.click_bindings.push_back({&button.GetObject(), "CD_Button", "StartCD", {}});
+  button.Click();
+  EXPECT_EQ(stats()[StatType::energy], 95);
+  EXPECT_TRUE(player->anim->GetBool("Attack"));
+  EXPECT_FALSE(button.interactable);
+  Run(0.9);  // attack_cd 0.8
+  EXPECT_TRUE(button.interactable);
+}
+
+TEST_F(PlayerSurvivalTest, ToolsCallTheUpgradeWithAStatName) {
+  StartLevel();
+  StaticData::StatLevels[StatType::hunger] = 3;
+  const MethodInfo* upgrade = Registry::Of<PlayerController>().FindMethod("StatIncreased");
+  ASSERT_NE(upgrade, nullptr);
+  ASSERT_TRUE(upgrade->bindable);
+  upgrade->invoke(*player, Json::array({"hunger"}));
+  EXPECT_EQ(stats().GetMaxValue(StatType::hunger), 120);
 }
 
 TEST_F(PlayerSurvivalTest, StartUpGivesTheButtonsTheirCoolDowns) {
