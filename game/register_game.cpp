@@ -25,6 +25,7 @@
 #include "game/spawning/bot_controller.h"
 #include "game/ui/cd_button.h"
 #include "game/ui/damage_popup.h"
+#include "game/ui/dead_screen.h"
 #include "game/ui/health_indicator.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
@@ -49,6 +50,7 @@ void RegisterGameTypes() {
   Registry::Register<DamagePopup>("DamagePopup");
   Registry::Register<InGamePopup>("InGamePopup");
   Registry::Register<PopupInfo>("PopupInfo");
+  Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");
   Registry::Register<TaskController>("TaskController");
