@@ -1,0 +1,235 @@
+// The game level played through the automation console over pipes, each test from a fresh preference store:
+// the default profile, walking under the stick, hunger over time, attacking, eating and drinking at the
+// level's food and water, sleeping in the nest, and dying and coming back through a rewarded video.
+#include "game_process.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace wh::e2e {
+namespace {
+
+constexpr const char* kPlayer = "Player";
+
+class GameSceneTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> Args() const {
+    return {"--headless", "--automation", "--scene", "game", "--data", DataDir(), "--prefs", scratch / "prefs.sqlite"};
+  }
+
+  Json Ok(const Json& command) {
+    Json reply = game->Send(command);
+    EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump();
+    return reply;
+  }
+  Json Get(const std::string& path, const std::string& component, const std::string& field) {
+    return Ok({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+  }
+  Json GetObject(const std::string& path, const std::string& field) {
+    return Ok({{"cmd", "get"}, {"path", path}, {"field", field}})["value"];
+  }
+  void Set(const std::string& path, const std::string& component, const std::string& field, const Json& value) {
+    Ok({{"cmd", "set"}, {"path", path}, {"component", component}, {"field", field}, {"value", value}});
+  }
+  int Stat(const std::string& stat) { return Get(kPlayer, "PlayerController", "stats.current_values." + stat); }
+  int MaxStat(const std::string& stat) { return Get(kPlayer, "PlayerController", "stats.max_values." + stat); }
+  void SetStat(const std::string& stat, int value) {
+    Set(kPlayer, "PlayerController", "stats.current_values." + stat, value);
+  }
+  bool Active(const std::string& path) { return GetObject(path, "active"); }
+  bool Click(const std::string& path) { return Ok({{"cmd", "click"}, {"path", path}})["clicked"]; }
+  Json Step(double seconds) { return Ok({{"cmd", "step"}, {"seconds", seconds}}); }
+  void Frames(int n) { Ok({{"cmd", "step"}, {"frames", n}}); }
+  bool LogHas(const std::string& text) {
+    const Json lines = Ok({{"cmd", "log"}})["lines"];
+    for (const Json& line : lines) {
+      if (line["text"].get<std::string>().find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> HostCalls() {
+    std::vector<std::string> out;
+    const Json calls = Ok({{"cmd", "hostcalls"}})["calls"];
+    for (const Json& call : calls) out.push_back(call["method"]);
+    return out;
+  }
+  // Puts the animal down next to something of the level and lets the physics report what is in reach.
+  void MoveTo(double x, double z) {
+    Ok({{"cmd", "set"}, {"path", kPlayer}, {"field", "position"}, {"value", {x, 0.05, z}}});
+    Frames(5);
+  }
+  // The texts of the floating popups now shown.
+  std::vector<std::string> FloatingTexts() {
+    std::vector<std::string> out;
+    const Json objects = Ok({{"cmd", "tree"}, {"path", "Pull/Popup"}})["objects"];
+    for (const Json& object : objects) {
+      const std::string path = object["path"];
+      if (path == "Pull/Popup" || !object["active"].get<bool>()) continue;
+      out.push_back(Get(path, "TextMesh", "text"));
+    }
+    return out;
+  }
+
+  Scratch scratch;
+  std::unique_ptr<GameProcess> game = std::make_unique<GameProcess>(scratch, Args());
+};
+
+TEST_F(GameSceneTest, AFreshStoreGetsTheDefaultProfileOnce) {
+  Frames(1);
+  const Json expected = Json::parse(R"({"AllyCount": 0, "ArmorLevel": 1, "ChildCount": 0, "DamageLevel": 1,
+    "EnergyLevel": 1, "GoldCurrent": 200, "GoldTotal": 0, "HealthLevel": 1, "HigestLevel": 1,
+    "HungerLevel": 1, "PlayerLevel": 1, "RegenHpLevel": 1, "TutorialCompleted": 0})");
+  Json values = Ok({{"cmd", "prefs"}})["values"];
+  EXPECT_EQ(values.size(), 13u) << values.dump();
+  for (const auto& [key, value] : expected.items()) EXPECT_EQ(values[key], value) << key;
+  EXPECT_TRUE(LogHas("Default Load"));
+  EXPECT_EQ(Get("HUD/Gold/Amount", "Text", "text"), "200");
+  Ok({{"cmd", "quit"}});
+  EXPECT_EQ(game->Wait(), 0);
+
+  game = std::make_unique<GameProcess>(scratch, Args());
+  Frames(1);
+  values = Ok({{"cmd", "prefs"}})["values"];
+  for (const auto& [key, value] : expected.items()) EXPECT_EQ(values[key], value) << key;
+  EXPECT_FALSE(LogHas("Default Load")) << "the second run reads the saved profile";
+}
+
+TEST_F(GameSceneTest, HoldingTheStickForwardWalksAlongTheFacingAtBaseSpeed) {
+  Frames(30);  // settled on the ground
+  const Json start = GetObject(kPlayer, "position");
+  const double yaw = GetObject(kPlayer, "rotation_euler")[1].get<double>() * M_PI / 180;
+  const double speed = Get(kPlayer, "PlayerController", "base_speed");
+  ASSERT_GT(speed, 0);
+
+  Ok({{"cmd", "stick"}, {"x", 0}, {"y", 1}});
+  Step(2);
+  const Json end = GetObject(kPlayer, "position");
+  EXPECT_NEAR(end[0].get<double>() - start[0].get<double>(), 2 * speed * std::sin(yaw), 0.02);
+  EXPECT_NEAR(end[2].get<double>() - start[2].get<double>(), 2 * speed * std::cos(yaw), 0.02);
+  EXPECT_NEAR(end[1].get<double>(), start[1].get<double>(), 0.1) << "on the flat meadow";
+
+  Ok({{"cmd", "stick"}, {"x", 0}, {"y", 0}});
+  Step(1);
+  const Json still = GetObject(kPlayer, "position");
+  EXPECT_NEAR(still[0].get<double>(), end[0].get<double>(), 0.02);
+  EXPECT_NEAR(still[2].get<double>(), end[2].get<double>(), 0.02);
+}
+
+TEST_F(GameSceneTest, HungerDropsByOneEveryPeriod) {
+  const double period = Get(kPlayer, "PlayerController", "hunger_consume_time");
+  const int full = MaxStat("hunger");
+  ASSERT_GT(period, 0.2);
+  Step(period - 0.1);
+  EXPECT_EQ(Stat("hunger"), full);
+  Step(0.2);
+  EXPECT_EQ(Stat("hunger"), full - 1);
+  Step(period);
+  EXPECT_EQ(Stat("hunger"), full - 2);
+}
+
+TEST_F(GameSceneTest, AttackingCostsFiveEnergyAndIsRefusedBelowFive) {
+  Frames(1);
+  const int full = Stat("energy");
+  ASSERT_TRUE(Click("HUD/Attack"));
+  EXPECT_EQ(Stat("energy"), full - 5);
+  EXPECT_FALSE(Click("HUD/Attack")) << "cooling down";
+
+  const double cool_down = Get(kPlayer, "PlayerController", "attack_cd");
+  SetStat("energy", 5);
+  Step(cool_down + 0.1);
+  ASSERT_TRUE(Click("HUD/Attack"));
+  EXPECT_EQ(Stat("energy"), 0);
+
+  SetStat("energy", 4);
+  Step(cool_down + 0.1);
+  ASSERT_TRUE(Click("HUD/Attack"));
+  EXPECT_EQ(Stat("energy"), 4);
+  EXPECT_EQ(Get("HUD/Attack", "Button", "interactable"), false);
+  Step(cool_down + 0.1);
+  EXPECT_EQ(Get("HUD/Attack", "Button", "interactable"), true) << "the cool-down gives the button back";
+}
+
+TEST_F(GameSceneTest, EatingTheFruitAddsItsValuesAndShowsTheGain) {
+  SetStat("hunger", 50);
+  SetStat("health", 60);
+  EXPECT_FALSE(Active("HUD/Eat"));
+  const Json fruit = GetObject("FruitPile", "position");
+  MoveTo(fruit[0].get<double>(), fruit[2].get<double>() - 1.5);
+  ASSERT_TRUE(Active("HUD/Eat"));
+  EXPECT_EQ(Get("HUD/Eat", "Image", "sprite"), Get(kPlayer, "PlayerController", "eat_spr"));
+
+  const int hunger = Stat("hunger"), health = Stat("health");
+  ASSERT_TRUE(Click("HUD/Eat"));
+  EXPECT_EQ(Stat("hunger"), hunger + 25);
+  EXPECT_EQ(Stat("health"), health + 10);
+  EXPECT_EQ(FloatingTexts(), std::vector<std::string>{"生命值 +10 \n 食物 +25"});
+  EXPECT_FALSE(Active("HUD/Eat")) << "the fruit was the only food in reach";
+}
+
+TEST_F(GameSceneTest, DrinkingAtThePondRefillsEnergyAndAtTheTroughAddsItsValue) {
+  SetStat("energy", 10);
+  const Json pond = GetObject("Pond", "position");
+  MoveTo(pond[0].get<double>(), pond[2].get<double>());
+  ASSERT_TRUE(Active("HUD/Eat"));
+  EXPECT_EQ(Get("HUD/Eat", "Image", "sprite"), Get(kPlayer, "PlayerController", "drink_spr"));
+  ASSERT_TRUE(Click("HUD/Eat"));
+  EXPECT_EQ(Stat("energy"), MaxStat("energy"));
+  EXPECT_TRUE(Active("HUD/Eat")) << "endless water can be drunk again";
+
+  SetStat("energy", 10);
+  const Json trough = GetObject("WaterTrough", "position");
+  MoveTo(trough[0].get<double>() + 1.5, trough[2].get<double>());
+  ASSERT_TRUE(Active("HUD/Eat"));
+  ASSERT_TRUE(Click("HUD/Eat"));
+  EXPECT_EQ(Stat("energy"), 40);
+}
+
+TEST_F(GameSceneTest, SleepingInTheNestTakesFiveSecondsAndRefillsEnergy) {
+  SetStat("energy", 10);
+  EXPECT_FALSE(Active("HUD/Sleep"));
+  const Json nest = GetObject("Nest", "position");
+  MoveTo(nest[0].get<double>(), nest[2].get<double>());
+  ASSERT_TRUE(Active("HUD/Sleep"));
+  ASSERT_TRUE(Click("HUD/Sleep"));
+  EXPECT_TRUE(Active("HUD/SleepImage"));
+  EXPECT_FALSE(Active("HUD/Stick"));
+
+  Step(4.9);
+  EXPECT_EQ(Stat("energy"), 10);
+  EXPECT_TRUE(Active("HUD/SleepImage"));
+  Step(0.2);
+  EXPECT_EQ(Stat("energy"), MaxStat("energy"));
+  EXPECT_FALSE(Active("HUD/SleepImage"));
+  EXPECT_FALSE(Active("HUD/Sleep")) << "hidden although the animal still lies in the nest";
+  EXPECT_TRUE(Active("HUD/Stick"));
+}
+
+TEST_F(GameSceneTest, ADeadPlayerComesBackWhenTheHostReportsTheRewardedVideo) {
+  Frames(1);
+  SetStat("health", 20);
+  Ok({{"cmd", "call"}, {"path", kPlayer}, {"component", "PlayerController"}, {"method", "Death"}});
+  EXPECT_TRUE(Active("HUD/DeadScreen"));
+  EXPECT_FALSE(Active("HUD/Stick"));
+  const double died_at = Ok({{"cmd", "step"}, {"frames", 0}})["time"];
+  EXPECT_EQ(Step(1)["time"], died_at) << "paused";
+  EXPECT_EQ(HostCalls(), std::vector<std::string>{"ShowYS"});
+
+  ASSERT_TRUE(Click("HUD/DeadScreen/Revive"));
+  EXPECT_EQ(HostCalls(), (std::vector<std::string>{"ShowYS", "ShowVideo"}));
+  Step(1);
+  EXPECT_TRUE(Active("HUD/DeadScreen")) << "no reward reported yet";
+
+  Ok({{"cmd", "host"}, {"object", "ShowADManager"}, {"method", "RewardCallBack"}, {"arg", ""}});
+  Frames(1);
+  EXPECT_FALSE(Active("HUD/DeadScreen"));
+  EXPECT_EQ(Stat("health"), MaxStat("health"));
+  EXPECT_TRUE(Active("HUD/Stick"));
+  EXPECT_GT(Step(1)["time"].get<double>(), died_at + 0.9);
+}
+
+}  // namespace
+}  // namespace wh::e2e
