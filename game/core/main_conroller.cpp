@@ -128,7 +128,8 @@ void MainConroller::ShowGold() {
 }
 
 void MainConroller::LevelWon() {
-  if (StaticData::MissionLevel == StaticData::HigestLevel && StaticData::MissionLevel < StaticData::MaxLevel()) {
+  if (StaticData::MissionLevel == StaticData::HigestLevel &&
+      StaticData::MissionLevel < StaticData::MaxLevel()) {
     StaticData::HigestLevel += 1;
   }
   Log::Info("WIN");

@@ -1,14 +1,14 @@
 // The game level played through the automation console over pipes, each test from a fresh preference store:
 // the default profile, walking under the stick, hunger over time, attacking, eating and drinking at the
 // level's food and water, sleeping in the nest, and dying and coming back through a rewarded video.
-#include "game_process.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "game_process.h"
 
 namespace wh::e2e {
 namespace {
@@ -18,7 +18,8 @@ constexpr const char* kPlayer = "Player";
 class GameSceneTest : public ::testing::Test {
  protected:
   std::vector<std::string> Args() const {
-    return {"--headless", "--automation", "--scene", "game", "--data", DataDir(), "--prefs", scratch / "prefs.sqlite"};
+    return {"--headless", "--automation", "--scene", "game",
+            "--data",     DataDir(),      "--prefs", scratch / "prefs.sqlite"};
   }
 
   Json Ok(const Json& command) {
@@ -32,11 +33,16 @@ class GameSceneTest : public ::testing::Test {
   Json GetObject(const std::string& path, const std::string& field) {
     return Ok({{"cmd", "get"}, {"path", path}, {"field", field}})["value"];
   }
-  void Set(const std::string& path, const std::string& component, const std::string& field, const Json& value) {
+  void Set(const std::string& path, const std::string& component, const std::string& field,
+           const Json& value) {
     Ok({{"cmd", "set"}, {"path", path}, {"component", component}, {"field", field}, {"value", value}});
   }
-  int Stat(const std::string& stat) { return Get(kPlayer, "PlayerController", "stats.current_values." + stat); }
-  int MaxStat(const std::string& stat) { return Get(kPlayer, "PlayerController", "stats.max_values." + stat); }
+  int Stat(const std::string& stat) {
+    return Get(kPlayer, "PlayerController", "stats.current_values." + stat);
+  }
+  int MaxStat(const std::string& stat) {
+    return Get(kPlayer, "PlayerController", "stats.max_values." + stat);
+  }
   void SetStat(const std::string& stat, int value) {
     Set(kPlayer, "PlayerController", "stats.current_values." + stat, value);
   }

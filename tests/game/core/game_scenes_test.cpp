@@ -51,7 +51,8 @@ class GameScenesTest : public ::testing::Test {
     RegisterUiTypes();
     RegisterRenderTypes();
     RegisterGameTypes();
-    if (!StateBehaviours::Find("MotionSpeedSMB")) StateBehaviours::Register<MotionSpeedStandIn>("MotionSpeedSMB");
+    if (!StateBehaviours::Find("MotionSpeedSMB"))
+      StateBehaviours::Register<MotionSpeedStandIn>("MotionSpeedSMB");
     StaticData::UsePreferences(*prefs);
     Log::AddSink(log);
     engine.AddSystem(physics);
@@ -97,8 +98,9 @@ TEST_F(GameScenesTest, TheLevelLoadsWithEveryReferenceOfTheControllerAndThePlaye
   engine.LoadSceneNow("game");
   MainConroller* level = MainConroller::Instance();
   ASSERT_NE(level, nullptr);
-  EXPECT_TRUE(level->player && level->pull && level->spawn_controller && level->task_controller && level->popup &&
-              level->gold && level->dead_screen && level->next && level->sleepButton && level->sleepImage);
+  EXPECT_TRUE(level->player && level->pull && level->spawn_controller && level->task_controller &&
+              level->popup && level->gold && level->dead_screen && level->next && level->sleepButton &&
+              level->sleepImage);
   EXPECT_EQ(level->gold->text, "200");
   EXPECT_EQ(level->pull.Get(), MonoPull::Instance.Get());
   EXPECT_NE(level->pull->Get("Popup"), nullptr);
@@ -109,11 +111,13 @@ TEST_F(GameScenesTest, TheLevelLoadsWithEveryReferenceOfTheControllerAndThePlaye
   PlayerController* player = level->player.Get();
   EXPECT_EQ(player, PlayerController::Instance());
   EXPECT_EQ(player->GetObject().Layer(), 0);
-  EXPECT_TRUE(player->hp_indicator && player->hunger_indicator && player->energy_indicator && player->attack_button &&
-              player->jump_button && player->btn_eat_image && player->btn_ally_image && player->UiLevelText &&
-              player->damage_popup && player->inter_serch && player->camera && player->anim);
+  EXPECT_TRUE(player->hp_indicator && player->hunger_indicator && player->energy_indicator &&
+              player->attack_button && player->jump_button && player->btn_eat_image &&
+              player->btn_ally_image && player->UiLevelText && player->damage_popup && player->inter_serch &&
+              player->camera && player->anim);
   EXPECT_EQ(player->UiLevelText->text, "1");
-  EXPECT_EQ(player->attack_button->time, player->attack_cd) << "the cool-down buttons were given their lengths";
+  EXPECT_EQ(player->attack_button->time, player->attack_cd)
+      << "the cool-down buttons were given their lengths";
   EXPECT_GT(player->attack_cd, 0);
   EXPECT_EQ(Find("Terrain").Layer(), 12);
   EXPECT_NE(engine.FindComponent<Joystick>(), nullptr);

@@ -53,7 +53,8 @@ class LevelTest : public HudTest {
     StaticData::UsePreferences(*prefs);
     Log::AddSink(log);
     std::ofstream(dir_ / "scenes" / "game.json") << kLevel;
-    std::ofstream(dir_ / "scenes" / "menu.json") << R"({"objects": [{"name": "Loading", "components": [{"type": "Loading"}]}]})";
+    std::ofstream(dir_ / "scenes" / "menu.json")
+        << R"({"objects": [{"name": "Loading", "components": [{"type": "Loading"}]}]})";
   }
   ~LevelTest() override {
     Log::RemoveSink(log);
@@ -86,7 +87,9 @@ class LevelTest : public HudTest {
     for (const auto& line : log->Since(0)) n += line.text == text;
     return n;
   }
-  std::string Text(const std::string& path) { return engine().FindPath(path)->GetComponent<TextWidget>()->text; }
+  std::string Text(const std::string& path) {
+    return engine().FindPath(path)->GetComponent<TextWidget>()->text;
+  }
   bool StickShown() { return engine().FindPath("HUD/Stick")->ActiveSelf(); }
   bool AirMotionMuted() { return engine().FindPath("Player/AirMotion")->GetComponent<AudioSource>()->mute; }
   std::vector<std::string> HostCalls() {

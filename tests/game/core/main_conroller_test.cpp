@@ -38,7 +38,8 @@ TEST_F(MainConrollerTest, CreatingTheLevelLoadsTheProgressBuildsThePoolStartsThe
 TEST_F(MainConrollerTest, OnTheLastLevelTheNextButtonIsDisabledBeforeTheFirstFrame) {
   for (int mission : {29, 30}) {
     StartLevel(mission);
-    EXPECT_EQ(engine().FindPath("HUD/Dead/Next")->GetComponent<Button>()->interactable, mission != 30) << mission;
+    EXPECT_EQ(engine().FindPath("HUD/Dead/Next")->GetComponent<Button>()->interactable, mission != 30)
+        << mission;
   }
 }
 
@@ -66,7 +67,7 @@ TEST_F(MainConrollerTest, TheSpawnersDeathsAndTheMissionsCompletionReachTheirHan
 
 struct RewardCase {
   const char* name;
-  void (MainConroller::*pay)(NPCBehaviour*);
+  void (*pay)(MainConroller&, NPCBehaviour*);
   int experience_factor;
 };
 
@@ -77,7 +78,7 @@ TEST_P(RewardTest, PaysExperienceAndGoldWithALevelUpMessageSoundAndFloatingText)
   StartLevel();
   StaticData::ExpCurrent = 95;
   NPCBehaviour& npc = Creature(10);
-  (level->*c.pay)(&npc);
+  c.pay(*level, &npc);
 
   // 95 + the experience passes the 100 of level 1 once: one level up, the rest carried over.
   EXPECT_EQ(StaticData::PlayerLevel, 2);
@@ -102,11 +103,12 @@ TEST_P(RewardTest, PaysExperienceAndGoldWithALevelUpMessageSoundAndFloatingText)
   EXPECT_NEAR(at.z, 3, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, RewardTest,
-                         ::testing::Values(RewardCase{"Kill", &MainConroller::RewardForKill, 1},
-                                           RewardCase{"Grab", &MainConroller::RewardForGrab, 2},
-                                           RewardCase{"Delivery", &MainConroller::BringToBase, 2}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Each, RewardTest,
+    ::testing::Values(RewardCase{"Kill", [](MainConroller& m, NPCBehaviour* n) { m.RewardForKill(n); }, 1},
+                      RewardCase{"Grab", [](MainConroller& m, NPCBehaviour* n) { m.RewardForGrab(n); }, 2},
+                      RewardCase{"Delivery", [](MainConroller& m, NPCBehaviour* n) { m.BringToBase(n); }, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainConrollerTest, WithoutALevelUpThereIsNoMessage) {
   StartLevel();
@@ -207,9 +209,9 @@ TEST_F(MainConrollerTest, PauseStopsTimeAndHidesTheStickPlayResumesAndTheAirSoun
 
 struct NavigationCase {
   const char* method;
-  const char* scene;   // loaded at the end of the frame
-  float time_scale;    // after the call, from a paused game
-  int mission;         // MissionLevel afterwards, from 4 with level 9 unlocked
+  const char* scene;                    // loaded at the end of the frame
+  float time_scale;                     // after the call, from a paused game
+  int mission;                          // MissionLevel afterwards, from 4 with level 9 unlocked
   std::vector<std::string> host_calls;  // after the pause's own "ShowYS"
 };
 
@@ -236,12 +238,12 @@ TEST_P(NavigationTest, LoadsItsSceneThroughTheLoadingScreen) {
   EXPECT_FALSE(old);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Controls, NavigationTest,
-    ::testing::Values(NavigationCase{"Restart", "game", 1, 4, {}}, NavigationCase{"Menu", "menu", 1, 4, {}},
-                      NavigationCase{"NextLevel", "game", 1, 5, {"ShowPause"}},
-                      NavigationCase{"LoadLast", "game", 0, 9, {}}),
-    [](const auto& info) { return std::string(info.param.method); });
+INSTANTIATE_TEST_SUITE_P(Controls, NavigationTest,
+                         ::testing::Values(NavigationCase{"Restart", "game", 1, 4, {}},
+                                           NavigationCase{"Menu", "menu", 1, 4, {}},
+                                           NavigationCase{"NextLevel", "game", 1, 5, {"ShowPause"}},
+                                           NavigationCase{"LoadLast", "game", 0, 9, {}}),
+                         [](const auto& info) { return std::string(info.param.method); });
 
 TEST_F(MainConrollerTest, RestartLogsThePoolsContentFirst) {
   StartLevel();
