@@ -1,5 +1,6 @@
 #include "game/register_game.h"
 
+#include "engine/animation/state_behaviour.h"
 #include "engine/core/type_registry.h"
 #include "game/allies/ally.h"
 #include "game/bridge/ad_manager.h"
@@ -11,6 +12,7 @@
 #include "game/core/loading.h"
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
+#include "game/creatures/motion_speed_smb.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/missions/task_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
@@ -65,6 +67,9 @@ void RegisterGameTypes() {
   Registry::Register<Sleep>("Sleep");
   Registry::Register<NPCBehaviour>("NPCBehaviour");
   Registry::Register<Ally>("Ally");
+
+  // Animator state callbacks named by data/animators.
+  StateBehaviours::Register<MotionSpeedSMB>("MotionSpeedSMB");
 }
 
 }  // namespace wh
