@@ -17,10 +17,10 @@ class PlayerController;
 
 class Ally : public Component, public IInterractable {
  public:
-  Event<Ally*> OnTame;      // joined the herd
-  bool ally = false;        // in the herd
-  bool child_flag = false;  // has a baby, or is one
-  Ref<Object> babyTemplate; // what this animal's baby is copied from
+  Event<Ally*> OnTame;       // joined the herd
+  bool ally = false;         // in the herd
+  bool child_flag = false;   // has a baby, or is one
+  Ref<Object> babyTemplate;  // what this animal's baby is copied from
 
   static void Describe(TypeBuilder<Ally>& t);
 

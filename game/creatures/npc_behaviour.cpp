@@ -1,12 +1,12 @@
 #include "game/creatures/npc_behaviour.h"
 
+#include <algorithm>
+#include <string>
+
 #include "game/core/mono_pull.h"
 #include "game/player/player_controller.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/sounder.h"
-
-#include <algorithm>
-#include <string>
 
 namespace wh {
 

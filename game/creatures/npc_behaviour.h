@@ -7,6 +7,10 @@
 // it drives are here but nothing moves them.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+#include <string>
+#include <utility>
+
 #include "engine/animation/animator.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
@@ -15,11 +19,6 @@
 #include "engine/physics/rigidbody.h"
 #include "game/player/food.h"
 #include "game/ui/health_indicator.h"
-
-#include <glm/gtc/quaternion.hpp>
-
-#include <string>
-#include <utility>
 
 namespace wh {
 
@@ -33,27 +32,27 @@ class NPCBehaviour : public Food {
   Event<NPCBehaviour*> OnGrap;     // picked up by the player
   Event<NPCBehaviour*> OnAbsolve;  // put down by the player
 
-  bool coward = false;          // flees instead of fighting when provoked
-  bool agressive = false;       // provokes itself when the player comes close
-  bool eatable_corpse = true;   // the dead creature becomes food
-  int reward = 0;               // experience and gold paid for it
-  bool dontDestroy = false;     // the spawner never removes it for distance
-  bool isGrap = false;          // the player is holding it
-  bool isDead = false;          // cleared by every hit, set at death
-  bool isMaterial = false;      // can be carried although it counts as an enemy
-  bool isWearable = false;      // can be grabbed at all
-  bool isBringToBase = false;   // its delivery has been paid
-  bool isEat = false;           // configured as food rather than as a living creature
-  float mobility = 0;           // 0..1: chance of walking when the state timer runs out
-  float rotation_speed = 1;     // share of the remaining turn taken per second of physics time
-  float walk_speed = 0;         // units per second
-  float min_state_time = 0;     // seconds
-  float max_state_time = 0;     // seconds
-  float dash_speed = 0;         // units per second, aggressive and panicking
-  float attack_cd = 0;          // seconds after an attack before the next is armed
-  float attack_range = 0;       // head to head, plain distance
-  float calm_down_distance = 0; // head to head, plain distance
-  int damage = 0;               // taken from the player per attack
+  bool coward = false;           // flees instead of fighting when provoked
+  bool agressive = false;        // provokes itself when the player comes close
+  bool eatable_corpse = true;    // the dead creature becomes food
+  int reward = 0;                // experience and gold paid for it
+  bool dontDestroy = false;      // the spawner never removes it for distance
+  bool isGrap = false;           // the player is holding it
+  bool isDead = false;           // cleared by every hit, set at death
+  bool isMaterial = false;       // can be carried although it counts as an enemy
+  bool isWearable = false;       // can be grabbed at all
+  bool isBringToBase = false;    // its delivery has been paid
+  bool isEat = false;            // configured as food rather than as a living creature
+  float mobility = 0;            // 0..1: chance of walking when the state timer runs out
+  float rotation_speed = 1;      // share of the remaining turn taken per second of physics time
+  float walk_speed = 0;          // units per second
+  float min_state_time = 0;      // seconds
+  float max_state_time = 0;      // seconds
+  float dash_speed = 0;          // units per second, aggressive and panicking
+  float attack_cd = 0;           // seconds after an attack before the next is armed
+  float attack_range = 0;        // head to head, plain distance
+  float calm_down_distance = 0;  // head to head, plain distance
+  int damage = 0;                // taken from the player per attack
   int max_hp = 0;
   float distanceAgressive = 0;  // squared distance from the creature to the player's head
   Ref<Animator> anim;

@@ -1,10 +1,10 @@
 #include "game/player/food.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/object.h"
 #include "game/core/mono_pull.h"
 #include "game/ui/in_game_popup.h"
-
-#include <fmt/format.h>
 
 namespace wh {
 
@@ -14,7 +14,8 @@ void Food::Drink() {
 }
 
 void Food::Eated() {
-  ShowGain(fmt::format("生命值 +{0} \n 食物 +{1}", LastValueOf(StatType::health), LastValueOf(StatType::hunger)));
+  ShowGain(
+      fmt::format("生命值 +{0} \n 食物 +{1}", LastValueOf(StatType::health), LastValueOf(StatType::hunger)));
   OnEat.Raise(this);
 }
 

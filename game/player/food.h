@@ -1,6 +1,9 @@
 // A food or water source the player can eat or drink from; every creature is one too (its corpse).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/type_registry.h"
@@ -8,14 +11,11 @@
 #include "game/core/types.h"
 #include "game/player/interractable.h"
 
-#include <string>
-#include <vector>
-
 namespace wh {
 
 class Food : public Component, public IInterractable {
  public:
-  Event<Food*> OnEat;  // eaten or drunk (Eated, Drink)
+  Event<Food*> OnEat;                 // eaten or drunk (Eated, Drink)
   std::vector<StatValuePair> values;  // what one serving gives
   InterractableType obj_interractable_type = InterractableType::Food;
   FoodType type_of_food = FoodType::FoodSingle;

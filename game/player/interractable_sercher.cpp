@@ -1,9 +1,9 @@
 #include "game/player/interractable_sercher.h"
 
+#include <utility>
+
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
-
-#include <utility>
 
 namespace wh {
 

@@ -2,12 +2,12 @@
 // whose colliders come into and leave the volume.
 #pragma once
 
+#include <functional>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/type_registry.h"
 #include "game/player/interractable.h"
-
-#include <functional>
 
 namespace wh {
 

@@ -4,6 +4,11 @@
 // player_interaction.cpp: what is in reach, eating and drinking, taming and babies, carrying creatures.
 #pragma once
 
+#include <glm/glm.hpp>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
@@ -19,12 +24,6 @@
 #include "game/ui/cd_button.h"
 #include "game/ui/damage_popup.h"
 #include "game/ui/indicator.h"
-
-#include <glm/glm.hpp>
-
-#include <map>
-#include <string>
-#include <vector>
 
 namespace wh {
 

@@ -1,3 +1,7 @@
+#include <fmt/format.h>
+
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
@@ -12,10 +16,6 @@
 #include "game/player/food.h"
 #include "game/player/player_controller.h"
 #include "game/ui/popup_info.h"
-
-#include <fmt/format.h>
-
-#include <algorithm>
 
 namespace wh {
 
@@ -77,7 +77,8 @@ void PlayerController::Interractable_Exit(IInterractable* i) {
 void PlayerController::EatableFound(IInterractable* sender) {
   auto* food = dynamic_cast<Food*>(sender->GetMB());
   if (!food || !InList(food) || !food->enable_to_eat) return;
-  const bool water = food->TypeOfFood() == FoodType::WaterSingle || food->TypeOfFood() == FoodType::WaterEndless;
+  const bool water =
+      food->TypeOfFood() == FoodType::WaterSingle || food->TypeOfFood() == FoodType::WaterEndless;
   if (btn_eat_image) btn_eat_image->sprite = water ? drink_spr : eat_spr;
   if (!(Grab && Grab->isGrap)) ShowEatButton(true);
 }
@@ -205,7 +206,8 @@ void PlayerController::Grap() {
   IInterractable* candidate = nullptr;
   for (const Ref<Component>& entry : linked_ojects) {
     IInterractable* i = AsInterractable(entry);
-    if (i && (i->interractale_type() == InterractableType::Enemy || i->interractale_type() == InterractableType::Food)) {
+    if (i && (i->interractale_type() == InterractableType::Enemy ||
+              i->interractale_type() == InterractableType::Food)) {
       candidate = i;
     }
   }

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
@@ -9,10 +13,6 @@
 #include "game/player/player_controller.h"
 #include "game/spawning/bot_controller.h"
 #include "game/ui/sounder.h"
-
-#include <algorithm>
-#include <cmath>
-#include <string>
 
 namespace wh {
 

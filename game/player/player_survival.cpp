@@ -1,3 +1,6 @@
+#include <cmath>
+#include <cstdint>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/ui/joystick.h"
@@ -6,9 +9,6 @@
 #include "game/creatures/npc_behaviour.h"
 #include "game/missions/task_controller.h"
 #include "game/player/player_controller.h"
-
-#include <cmath>
-#include <cstdint>
 
 namespace wh {
 

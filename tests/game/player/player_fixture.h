@@ -3,6 +3,16 @@
 // HUD pieces the player drives, a sound router, a pool with floating texts and a main level controller.
 #pragma once
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/animation/animation_system.h"
 #include "engine/animation/register_animation.h"
 #include "engine/animation/state_behaviour.h"
@@ -35,16 +45,6 @@
 #include "game/ui/popup_info.h"
 #include "game/ui/sounder.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <functional>
-#include <fstream>
-#include <memory>
-#include <string>
-#include <vector>
-
 namespace wh::test {
 
 // The player's animator controller names a state behaviour of the creature hooks; a stand-in lets it load
@@ -71,7 +71,9 @@ class PlayerTest : public ::testing::Test {
     RegisterUiTypes();
     RegisterRenderTypes();
     RegisterGameTypes();
-    if (!StateBehaviours::Find("MotionSpeedSMB")) StateBehaviours::Register<MotionSpeedStandIn>("MotionSpeedSMB");
+    if (!StateBehaviours::Find("MotionSpeedSMB")) {
+      StateBehaviours::Register<MotionSpeedStandIn>("MotionSpeedSMB");
+    }
     Log::AddSink(log);
     StaticData::UsePreferences(*prefs);
     engine_ = std::make_unique<Engine>(EngineConfig{dir_.string(), 7});
@@ -150,7 +152,8 @@ class PlayerTest : public ::testing::Test {
   }
 
   // A food source object standing `forward` units ahead of the origin (inside the reach sensor by default).
-  Food& MakeFood(const std::string& name, FoodType type, std::vector<StatValuePair> values, float forward = 1.5f) {
+  Food& MakeFood(const std::string& name, FoodType type, std::vector<StatValuePair> values,
+                 float forward = 1.5f) {
     Object& object = engine_->CreateObject(name);
     object.SetActive(false);
     object.GetTransform().SetPosition({0, 0.5f, forward});

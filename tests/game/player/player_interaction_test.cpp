@@ -1,10 +1,10 @@
+#include <algorithm>
+
 #include "engine/render/model_renderer.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/interractable_sercher.h"
 #include "game/player/water_barrel.h"
 #include "tests/game/player/player_fixture.h"
-
-#include <algorithm>
 
 namespace wh {
 namespace {
@@ -38,7 +38,8 @@ class PlayerInteractionTest : public test::PlayerTest {
 };
 
 TEST_F(PlayerInteractionTest, ReachSensorListsInteractablesInOrderOfArrivalOnce) {
-  StartLevel(R"({"name": "Rock", "position": [0, 0.5, 2], "components": [{"type": "SphereCollider", "is_trigger": true}]},)");
+  StartLevel(
+      R"({"name": "Rock", "position": [0, 0.5, 2], "components": [{"type": "SphereCollider", "is_trigger": true}]},)");
   MakeCreature("Wolf", 10);
   Frames(2);
   MakeFood("Fruit", FoodType::FoodSingle, {});
@@ -223,7 +224,8 @@ TEST_F(PlayerInteractionTest, AnAnimalInReachIsOfferedByTheLadders) {
       {"tamed at level 10", 10, 1, 0, 1, true, false, true, "btn_baby", ""},
       {"tamed at level 9", 9, 1, 0, 1, true, false, false, "", "你必须到达等级 10 才能拥有宝宝"},
       {"tamed at level 9 on mission 11", 9, 1, 0, 11, true, false, false, "", ""},
-      {"tamed at level 10 with one baby", 10, 1, 1, 1, true, false, false, "", "你必须到达等级 20 才能拥有宝宝"},
+      {"tamed at level 10 with one baby", 10, 1, 1, 1, true, false, false, "",
+       "你必须到达等级 20 才能拥有宝宝"},
       {"tamed at level 30 with three babies", 30, 4, 3, 1, true, false, false, "", ""},
       {"tamed with a baby", 30, 1, 0, 1, true, true, false, "", ""},
   };
@@ -388,7 +390,8 @@ TEST_F(PlayerInteractionTest, CarryingTakesTheCreatureOutOfPhysicsAndPuttingDown
   Run(0.5);
   engine().GetInput().SetStick({0, 0});
   Frames(1);
-  EXPECT_NEAR(glm::distance(object.GetTransform().Position(), player->GrapTarget->GetTransform().Position()), 0, 1e-3f);
+  EXPECT_NEAR(glm::distance(object.GetTransform().Position(), player->GrapTarget->GetTransform().Position()),
+              0, 1e-3f);
 
   player->Grap();
   EXPECT_FALSE(player->grabing);

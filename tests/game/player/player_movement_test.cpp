@@ -1,8 +1,8 @@
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/type_registry.h"
 #include "game/player/height_slider.h"
 #include "tests/game/player/player_fixture.h"
-
-#include <glm/gtc/quaternion.hpp>
 
 namespace wh {
 namespace {
@@ -127,8 +127,8 @@ struct GainCase {
 };
 
 TEST_F(PlayerMovementTest, BodySizeGrowsWithTheLevelInFreePlayOnly) {
-  const GainCase cases[] = {{0, 1, 0.5f}, {0, 6, 0.5f},  {0, 7, 0.75f}, {0, 13, 0.75f}, {0, 14, 1.0f},
-                            {0, 21, 1.25f}, {0, 22, 0}, {0, 0, 0},    {3, 14, 0}};
+  const GainCase cases[] = {{0, 1, 0.5f},   {0, 6, 0.5f}, {0, 7, 0.75f}, {0, 13, 0.75f}, {0, 14, 1.0f},
+                            {0, 21, 1.25f}, {0, 22, 0},   {0, 0, 0},     {3, 14, 0}};
   StartLevel();
   for (const GainCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "mission " << c.mission_level << ", level " << c.player_level);
@@ -154,7 +154,8 @@ TEST_F(PlayerMovementTest, InitAppliesTheLevelAndLevelUpsOfTheFirstLevelsApplyIt
 }
 
 TEST_F(PlayerMovementTest, GroundSensorFollowsGroundLayerContacts) {
-  StartLevel(R"({"name": "Crate", "layer": 3, "position": [0, 9, 0], "components": [{"type": "BoxCollider"}]},)");
+  StartLevel(
+      R"({"name": "Crate", "layer": 3, "position": [0, 9, 0], "components": [{"type": "BoxCollider"}]},)");
   Frames(10);
   EXPECT_TRUE(player->IsGrounded());
   player->rb()->is_kinematic = true;

@@ -76,16 +76,16 @@ struct RegenCase {
 };
 
 TEST_F(PlayerSurvivalTest, HealthRegeneratesByTheHealthLevelWhateverTheHunger) {
-  for (const RegenCase& c : {RegenCase{1, 100, 2}, RegenCase{10, 100, 2}, RegenCase{11, 100, 4},
-                             RegenCase{11, 0, 3}}) {
+  for (const RegenCase& c :
+       {RegenCase{1, 100, 2}, RegenCase{10, 100, 2}, RegenCase{11, 100, 4}, RegenCase{11, 0, 3}}) {
     SCOPED_TRACE(testing::Message() << "health level " << c.health_level << ", hunger " << c.hunger);
     StartLevel([&] { StaticData::StatLevels[StatType::health] = c.health_level; });
     stats().SetCurrentValue(StatType::health, 50);
     stats().SetCurrentValue(StatType::hunger, c.hunger);
     Run(2.5);
     EXPECT_EQ(stats()[StatType::health], 50 + c.gain_in_two_seconds);
-    EXPECT_FLOAT_EQ(Bar("HpBar").Value(),
-                    (50.0f + c.gain_in_two_seconds) / static_cast<float>(stats().GetMaxValue(StatType::health)));
+    EXPECT_FLOAT_EQ(Bar("HpBar").Value(), (50.0f + c.gain_in_two_seconds) /
+                                              static_cast<float>(stats().GetMaxValue(StatType::health)));
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(PlayerSurvivalTest, BarsShowTheShareOfTheMaximum) {
   stats()[StatType::energy] = 30;
   EXPECT_FLOAT_EQ(Bar("HpBar").Value(), 0.25f);
   EXPECT_FLOAT_EQ(Bar("EnergyBar").Value(), 0.25f);  // 30 of 120
-  player->UpdateIndicator(StatType::damage, 7);       // no bar: nothing changes
+  player->UpdateIndicator(StatType::damage, 7);      // no bar: nothing changes
   EXPECT_FLOAT_EQ(Bar("HpBar").Value(), 0.25f);
 }
 
@@ -188,8 +188,8 @@ struct ArmorCase {
 
 TEST_F(PlayerSurvivalTest, ArmorTakesARoundedShareOffEachHit) {
   const ArmorCase cases[] = {
-      {1, 10, 9},   {1, 25, 24},  {10, 15, 9},  {11, 50, 30},                                // the rule's examples
-      {1, 100, 94}, {2, 100, 89}, {3, 100, 85}, {4, 100, 81},  {5, 100, 77}, {6, 100, 74},  // 100 - percent
+      {1, 10, 9},   {1, 25, 24},  {10, 15, 9},  {11, 50, 30},  // the rule's examples
+      {1, 100, 94}, {2, 100, 89}, {3, 100, 85}, {4, 100, 81},  {5, 100, 77},  {6, 100, 74},  // 100 - percent
       {7, 100, 70}, {8, 100, 68}, {9, 100, 65}, {10, 100, 62}, {11, 100, 60}, {0, 40, 40},
   };
   StartLevel([] { StaticData::StatLevels[StatType::health] = 11; });
