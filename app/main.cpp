@@ -5,7 +5,6 @@
 #include "app/platform.h"
 #include "app/window_loop.h"
 #include "engine/automation/automation_console.h"
-#include "engine/automation/launch_options.h"
 #include "engine/automation/prefs_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -14,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/sdl_input.h"
+#include "game/core/static_data.h"
 
 #include <csignal>
 #include <cstdio>
@@ -70,7 +70,6 @@ int Run(const CommandLine& options) {
   }
   std::string prefs_path = options.prefs_path.value_or(Preferences::DefaultPath());
   std::shared_ptr<RingLogSink> ring = AttachLogSinks(prefs_path);
-  SetLaunchOptions({options.level});
   RegisterAllTypes();
 
   // A window, when one is wanted and can be had; otherwise the run is headless.
@@ -101,6 +100,7 @@ int Run(const CommandLine& options) {
   PrefsSystem prefs(Preferences::OpenFile(prefs_path));
   Engine engine(EngineConfig{data_dir, ChooseSeed(options)});
   Platform platform(engine, prefs, window.get(), renderer.get());
+  if (options.level) StaticData::MissionLevel = *options.level;  // the level "game" starts with
 
   std::error_code no_menu;
   std::string scene = options.scene.value_or(
