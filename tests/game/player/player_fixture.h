@@ -15,7 +15,6 @@
 
 #include "engine/animation/animation_system.h"
 #include "engine/animation/register_animation.h"
-#include "engine/animation/state_behaviour.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -47,10 +46,6 @@
 
 namespace wh::test {
 
-// The player's animator controller names a state behaviour of the creature hooks; a stand-in lets it load
-// where those are not registered.
-struct MotionSpeedStandIn : StateBehaviour {};
-
 class PlayerTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 0.02f;  // one physics step per frame
@@ -71,9 +66,6 @@ class PlayerTest : public ::testing::Test {
     RegisterUiTypes();
     RegisterRenderTypes();
     RegisterGameTypes();
-    if (!StateBehaviours::Find("MotionSpeedSMB")) {
-      StateBehaviours::Register<MotionSpeedStandIn>("MotionSpeedSMB");
-    }
     Log::AddSink(log);
     StaticData::UsePreferences(*prefs);
     engine_ = std::make_unique<Engine>(EngineConfig{dir_.string(), 7});
