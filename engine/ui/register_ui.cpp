@@ -6,6 +6,8 @@
 #include "engine/ui/image_widget.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/key_shortcut.h"
+#include "engine/ui/panel_switch.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/row_layout_group.h"
 #include "engine/ui/slider.h"
@@ -25,6 +27,8 @@ void RegisterUiTypes() {
   Registry::Register<Slider>("Slider");
   Registry::Register<InputField>("InputField");
   Registry::Register<Joystick>("Joystick");
+  Registry::Register<KeyShortcut>("KeyShortcut");
+  Registry::Register<PanelSwitch>("PanelSwitch");
 }
 
 }  // namespace wh

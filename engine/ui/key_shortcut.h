@@ -1,0 +1,20 @@
+// A key for an on-screen control: pressing it presses the control on the same object exactly as a
+// pointer would, so cool-downs, interactable state and covering panels apply to the key too.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+#include <string>
+
+namespace wh {
+
+class KeyShortcut : public Component {
+ public:
+  std::string key;  // an input key name ("J", "Space", "Escape", ...)
+
+  static void Describe(TypeBuilder<KeyShortcut>& t) { t.Field("key", &KeyShortcut::key); }
+  void OnFrame() override;
+};
+
+}  // namespace wh
