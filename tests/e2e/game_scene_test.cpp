@@ -239,3 +239,34 @@ TEST_F(GameSceneTest, ADeadPlayerComesBackWhenTheHostReportsTheRewardedVideo) {
 
 }  // namespace
 }  // namespace wh::e2e
+
+namespace wh::e2e {
+namespace {
+
+// Every on-screen action has a key that presses its control as a pointer would.
+TEST_F(GameSceneTest, KeysPressTheOnScreenActionsAndPauseTogglesThePausePanel) {
+  auto tap = [this](const std::string& key) {
+    Ok({{"cmd", "key"}, {"key", key}, {"state", "down"}});
+    Frames(1);
+    Ok({{"cmd", "key"}, {"key", key}, {"state", "up"}});
+    Frames(1);
+  };
+  Frames(2);
+  const int energy = Stat("energy");
+  tap("J");
+  EXPECT_EQ(Stat("energy"), energy - 5) << "J attacks";
+
+  tap("P");
+  EXPECT_TRUE(Active("HUD/PausePanel"));
+  const double paused_at = Step(1)["time"];
+  EXPECT_DOUBLE_EQ(Step(1)["time"].get<double>(), paused_at) << "game time stands still";
+  tap("J");
+  EXPECT_EQ(Stat("energy"), energy - 5) << "the pause panel covers the action buttons";
+
+  tap("P");
+  EXPECT_FALSE(Active("HUD/PausePanel"));
+  EXPECT_GT(Step(1)["time"].get<double>(), paused_at);
+}
+
+}  // namespace
+}  // namespace wh::e2e
