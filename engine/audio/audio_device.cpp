@@ -36,17 +36,20 @@ std::shared_ptr<AudioDevice> AudioDevice::Open(AudioOutput output) {
   return device;
 }
 
+bool AudioDevice::MakeContext(const ALCint* attributes) {
+  context_ = alcCreateContext(device_, attributes);
+  if (context_ && alcMakeContextCurrent(context_)) return true;
+  if (context_) alcDestroyContext(context_);
+  alcCloseDevice(device_);
+  context_ = nullptr;
+  device_ = nullptr;
+  return false;
+}
+
 bool AudioDevice::OpenDefault() {
   device_ = alcOpenDevice(nullptr);
   if (!device_) return false;
-  context_ = alcCreateContext(device_, nullptr);
-  if (!context_ || !alcMakeContextCurrent(context_)) {
-    if (context_) alcDestroyContext(context_);
-    alcCloseDevice(device_);
-    context_ = nullptr;
-    device_ = nullptr;
-    return false;
-  }
+  if (!MakeContext(nullptr)) return false;
   const ALCchar* name = alcGetString(device_, ALC_DEVICE_SPECIFIER);
   name_ = name ? name : "default device";
   audible_ = true;
@@ -66,14 +69,7 @@ bool AudioDevice::OpenNull() {
                                ALC_FREQUENCY,
                                44100,
                                0};
-  context_ = alcCreateContext(device_, attributes);
-  if (!context_ || !alcMakeContextCurrent(context_)) {
-    if (context_) alcDestroyContext(context_);
-    alcCloseDevice(device_);
-    context_ = nullptr;
-    device_ = nullptr;
-    return false;
-  }
+  if (!MakeContext(attributes)) return false;
   name_ = "null output";
   return true;
 }

@@ -48,6 +48,8 @@ class AudioDevice {
   AudioDevice() = default;
   bool OpenDefault();
   bool OpenNull();
+  // A context on the opened device, made current; on failure the device is closed again.
+  bool MakeContext(const ALCint* attributes);
 
   friend class AudioVoice;
   void Attach(AudioVoice* voice);

@@ -7,7 +7,7 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
-#include "tests/engine/audio/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/engine/audio/wav_bytes.h"
 
 namespace wh {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tests/engine/audio/log_capture.h"
+#include "tests/support/log_capture.h"
 #include "tests/engine/audio/wav_bytes.h"
 
 namespace wh {

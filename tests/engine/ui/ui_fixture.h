@@ -15,6 +15,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/register_ui.h"
 #include "engine/ui/ui_system.h"
+#include "tests/support/log_capture.h"
 
 namespace wh::test {
 
@@ -29,16 +30,6 @@ class Counter : public Component {
   void Hit() { ++hits; }
   void Add(int amount) { hits += amount; }
   void Secret() { ++secret_calls; }
-};
-
-class LogCapture {
- public:
-  LogCapture() { Log::AddSink(sink_); }
-  ~LogCapture() { Log::RemoveSink(sink_); }
-  const RingLogSink& Lines() const { return *sink_; }
-
- private:
-  std::shared_ptr<RingLogSink> sink_ = std::make_shared<RingLogSink>();
 };
 
 class UiFixture : public ::testing::Test {

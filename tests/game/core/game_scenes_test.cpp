@@ -9,7 +9,6 @@
 
 #include "engine/animation/animation_system.h"
 #include "engine/animation/register_animation.h"
-#include "engine/animation/state_behaviour.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -37,9 +36,6 @@
 namespace wh {
 namespace {
 
-// The player's controller names a state behaviour of the creature hooks, which come later.
-struct MotionSpeedStandIn : StateBehaviour {};
-
 class GameScenesTest : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
@@ -51,8 +47,6 @@ class GameScenesTest : public ::testing::Test {
     RegisterUiTypes();
     RegisterRenderTypes();
     RegisterGameTypes();
-    if (!StateBehaviours::Find("MotionSpeedSMB"))
-      StateBehaviours::Register<MotionSpeedStandIn>("MotionSpeedSMB");
     StaticData::UsePreferences(*prefs);
     Log::AddSink(log);
     engine.AddSystem(physics);
