@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "game/creatures/npc_behaviour.h"
 
 namespace wh {
 
@@ -117,6 +118,31 @@ void MonoPull::InstatuateHere() {
   if (key.empty()) return;
   InitForEditor();
   if (Object* original = Get(key)) GetEngine().Instantiate(*original, Here.Get());
+}
+
+namespace {
+
+// The first serving of `stat` in `values`, or null.
+StatValuePair* FirstServing(std::vector<StatValuePair>& values, StatType stat) {
+  for (StatValuePair& pair : values) {
+    if (pair.type == stat) return &pair;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void MonoPull::SetHealthHungred() {
+  for (const auto& child : GetObject().Children()) {
+    auto* creature = child->GetComponentInChildren<NPCBehaviour>(true);
+    if (!creature) continue;
+    if (StatValuePair* health = FirstServing(creature->values, StatType::health)) {
+      health->value = creature->max_hp / 2;
+    }
+    if (StatValuePair* hunger = FirstServing(creature->values, StatType::hunger)) {
+      hunger->value = creature->max_hp / 3;
+    }
+  }
 }
 
 }  // namespace wh

@@ -32,7 +32,8 @@ class MonoPull : public Component {
     t.Field("key", &MonoPull::key)
         .Field("Here", &MonoPull::Here)
         .Bind("InstatuateHere", &MonoPull::InstatuateHere)
-        .Bind("InitForEditor", &MonoPull::InitForEditor);
+        .Bind("InitForEditor", &MonoPull::InitForEditor)
+        .Bind("SetHealthHungred", &MonoPull::SetHealthHungred);
   }
 
   // Builds the pool from the hierarchy and logs its content. The main level controller calls it once.
@@ -52,6 +53,9 @@ class MonoPull : public Component {
   // Designer commands.
   void InitForEditor();
   void InstatuateHere();
+  // Sets what eating each key's creature gives: its first health serving to max_hp / 2 and its first
+  // hunger serving to max_hp / 3. The creature is the first one in the key's subtree, inactive included.
+  void SetHealthHungred();
 
   // The entries of `key` in the order they were added (for tools and tests); null for an unknown key.
   const std::vector<PullNode>* Entries(const std::string& key) const;

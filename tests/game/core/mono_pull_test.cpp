@@ -1,6 +1,7 @@
 #include "game/core/mono_pull.h"
 
 #include "../game_test.h"
+#include "game/creatures/npc_behaviour.h"
 
 namespace wh::testing {
 namespace {
@@ -140,6 +141,42 @@ TEST_F(MonoPullTest, InstatuateHerePlacesACopyOfTheKeysTemplateUnderHere) {
   pool.key = "";
   pool.InstatuateHere();
   EXPECT_EQ(here.ChildCount(), 1u) << "an empty key places nothing";
+}
+
+TEST_F(MonoPullTest, SetHealthHungredGivesEachKeysFirstCreatureItsServingsFromItsHitPoints) {
+  // The creature sits below the inactive template; only the first pair of each stat is set.
+  Object& zebra = AddKey("Zebra", 1);
+  NPCBehaviour& creature = engine.CreateObject("Body", &zebra.Child(0)).AddComponent<NPCBehaviour>();
+  creature.max_hp = 47;
+  creature.values = {
+      {StatType::energy, 9}, {StatType::hunger, 1}, {StatType::health, 2}, {StatType::health, 3}};
+  NPCBehaviour& placed = zebra.Child(1).AddComponent<NPCBehaviour>();
+  placed.max_hp = 90;
+  placed.values = {{StatType::health, 0}};
+  // A key whose only creature has no hunger serving: nothing is added.
+  Object& mouse = AddKey("Mouse", 0);
+  NPCBehaviour& small = mouse.Child(0).AddComponent<NPCBehaviour>();
+  small.max_hp = 5;
+  small.values = {{StatType::health, 0}};
+  // A key without a creature keeps its food as it is.
+  Object& apple = AddKey("Apple", 0);
+  Food& food = apple.Child(0).AddComponent<Food>();
+  food.values = {{StatType::health, 8}};
+
+  const MethodInfo* command = Registry::Of<MonoPull>().FindMethod("SetHealthHungred");
+  ASSERT_NE(command, nullptr);
+  ASSERT_TRUE(command->bindable) << "a designer command the console can call";
+  command->invoke(pool, Json::array());
+
+  auto amounts = [](const std::vector<StatValuePair>& values) {
+    std::vector<int> out;
+    for (const StatValuePair& pair : values) out.push_back(pair.value);
+    return out;
+  };
+  EXPECT_EQ(amounts(creature.values), (std::vector<int>{9, 15, 23, 3}));
+  EXPECT_EQ(amounts(placed.values), std::vector<int>{0}) << "only the first creature of a key";
+  EXPECT_EQ(amounts(small.values), std::vector<int>{2});
+  EXPECT_EQ(amounts(food.values), std::vector<int>{8});
 }
 
 using MonoPullScene = TempDataTest;
