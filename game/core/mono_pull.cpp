@@ -17,7 +17,12 @@ void MonoPull::Init() {
     std::vector<PullNode> nodes;
     for (size_t i = 1; i < child->ChildCount(); ++i) nodes.push_back({&child->Child(i), false});
     aux[child->Name()] = child->ChildCount() > 0 ? &child->Child(0) : nullptr;
-    hash.emplace_back(child->Name(), std::move(nodes));
+    // A second child of the same name replaces the first one's objects, as it replaces its template.
+    if (std::vector<PullNode>* earlier = Find(child->Name())) {
+      *earlier = std::move(nodes);
+    } else {
+      hash.emplace_back(child->Name(), std::move(nodes));
+    }
   }
   PrintHash();
 }

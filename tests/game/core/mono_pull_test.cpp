@@ -121,6 +121,20 @@ TEST_F(MonoPullTest, PrintHashLogsEveryKeyAndEntryAsOneMessage) {
   EXPECT_EQ(LogLines().back(), "Key \"A\" :\n\t - Null\nKey \"B\" :\n");
 }
 
+TEST_F(MonoPullTest, AKeyNamedTwiceIsTheLaterChildWhole) {
+  AddKey("Popup", 1);
+  AddKey("Zebra", 0);
+  Object& later = AddKey("Popup", 1);
+  pool.Init();
+  EXPECT_EQ(LogLines().back(), "Key \"Popup\" :\n\t - P0 (Object)\nKey \"Zebra\" :\n")
+      << "one key, in the place of its first child";
+  EXPECT_EQ(pool.Pop("Popup"), &later.Child(1));
+  Object* copy = pool.Pop("Popup");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->Parent(), &later) << "copies of the template they are listed with";
+  EXPECT_EQ(pool.Get("Popup"), &later.Child(0));
+}
+
 TEST_F(MonoPullTest, UnknownKeysGiveNothing) {
   AddKey("A", 0);
   pool.Init();
