@@ -268,5 +268,22 @@ TEST_F(GameSceneTest, KeysPressTheOnScreenActionsAndPauseTogglesThePausePanel) {
   EXPECT_GT(Step(1)["time"].get<double>(), paused_at);
 }
 
+// The panel buttons click through the level's sound router.
+TEST_F(GameSceneTest, PanelButtonsPlayTheClickSound) {
+  auto click_voices = [this] {
+    int n = 0;
+    for (int i = 1; i <= 5; ++i) {
+      n += Get("Sounder/Source" + std::to_string(i), "AudioSource", "clip") == "BtnDown";
+    }
+    return n;
+  };
+  Frames(2);
+  ASSERT_EQ(click_voices(), 0);
+  ASSERT_TRUE(Click("HUD/Pause"));
+  Frames(1);
+  EXPECT_TRUE(Active("HUD/PausePanel"));
+  EXPECT_EQ(click_voices(), 1);
+}
+
 }  // namespace
 }  // namespace wh::e2e
