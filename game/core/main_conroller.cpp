@@ -164,6 +164,12 @@ void MainConroller::Menu() {
 }
 
 void MainConroller::NextLevel() {
+  // The last level's controls do not offer it; a call that still comes (the console) must not start a
+  // level past the last one.
+  if (StaticData::MissionLevel >= StaticData::MaxLevel()) {
+    Log::Info("NextLevel: level {} is the last one", StaticData::MissionLevel);
+    return;
+  }
   ADManager::instance().ShowPause();
   Play(false);
   StaticData::MissionLevel += 1;

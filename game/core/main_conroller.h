@@ -69,6 +69,7 @@ class MainConroller : public Component {
   // Navigation of the level's panels; each loads its scene through the loading screen.
   void Restart();
   void Menu();
+  // Does nothing on the last level.
   void NextLevel();
   // Loads the highest unlocked level without resuming time first.
   void LoadLast();

@@ -245,6 +245,20 @@ INSTANTIATE_TEST_SUITE_P(Controls, NavigationTest,
                                            NavigationCase{"LoadLast", "game", 0, 9, {}}),
                          [](const auto& info) { return std::string(info.param.method); });
 
+TEST_F(MainConrollerTest, NextLevelOnTheLastLevelStaysWhereItIs) {
+  StartLevel(30);
+  StaticData::HigestLevel = 30;
+  level->Pause();
+  CallBound("NextLevel");
+  EXPECT_EQ(StaticData::MissionLevel, 30);
+  EXPECT_EQ(HostCalls(), std::vector<std::string>{"ShowYS"}) << "no advertisement for a level change";
+  EXPECT_EQ(engine().GetTime().time_scale, 0) << "still paused";
+  EXPECT_FALSE(engine().FindPath("Loading/Screen")->ActiveSelf());
+  EXPECT_EQ(log->Since(0).back().text, "NextLevel: level 30 is the last one");
+  engine().RunFrame(kFrame);
+  EXPECT_EQ(MainConroller::Instance(), level) << "no scene load";
+}
+
 TEST_F(MainConrollerTest, RestartLogsThePoolsContentFirst) {
   StartLevel();
   const size_t before = log->Count("Key \"Popup\"");
