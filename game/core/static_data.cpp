@@ -26,6 +26,13 @@ int LevelOf(StatType type) {
   return it == StaticData::StatLevels.end() ? 0 : it->second;
 }
 
+// Sums past the int range stop at its ends: a stored value near the limit must not wrap round into debt,
+// which the next save would keep.
+int SaturatingAdd(int a, int b) {
+  return static_cast<int>(std::clamp(static_cast<long long>(a) + b, static_cast<long long>(INT_MIN),
+                                     static_cast<long long>(INT_MAX)));
+}
+
 }  // namespace
 
 void StaticData::UsePreferences(Preferences& store) {
@@ -133,7 +140,7 @@ int StaticData::ExpTotal() {
 }
 
 void StaticData::AddExp(int value) {
-  ExpCurrent += value;
+  ExpCurrent = SaturatingAdd(ExpCurrent, value);
   int threshold = ExpTotal();
   if (ExpCurrent <= threshold) return;
   ExpCurrent -= threshold;
@@ -143,7 +150,7 @@ void StaticData::AddExp(int value) {
 }
 
 void StaticData::AddGold(int value) {
-  GoldCurrent += value;
+  GoldCurrent = SaturatingAdd(GoldCurrent, value);
   Save();
 }
 

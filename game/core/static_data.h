@@ -35,9 +35,9 @@ class StaticData {
   // The preference store of this run, for the parts of the game that keep keys of their own there.
   static Preferences& Store();
 
-  // Adds experience with at most one level-up per call; does not save.
+  // Adds experience with at most one level-up per call; does not save. The sum stops at the int range.
   static void AddExp(int value);
-  // Adds (or, negative, spends) gold and saves.
+  // Adds (or, negative, spends) gold and saves. The sum stops at the int range.
   static void AddGold(int value);
 
   static int GetStatValue(StatType type);      // the stat at its current upgrade level

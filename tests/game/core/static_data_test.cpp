@@ -116,6 +116,23 @@ TEST_F(ProgressStore, AddGoldSavesAtOnceAndMaySpendEverything) {
   EXPECT_EQ(prefs->GetInt("GoldCurrent", -1), 0);
 }
 
+TEST_F(ProgressStore, SumsPastTheIntRangeStopAtItsEndsInsteadOfWrapping) {
+  StaticData::Init();
+  StaticData::GoldCurrent = INT_MAX - 5;
+  StaticData::AddGold(100);
+  EXPECT_EQ(StaticData::GoldCurrent, INT_MAX);
+  EXPECT_EQ(prefs->GetInt("GoldCurrent"), INT_MAX) << "what is saved is what is held";
+  StaticData::GoldCurrent = -10;
+  StaticData::AddGold(INT_MIN);
+  EXPECT_EQ(StaticData::GoldCurrent, INT_MIN);
+
+  StaticData::PlayerLevel = 20;
+  StaticData::ExpCurrent = INT_MAX - 1;
+  StaticData::AddExp(10);
+  EXPECT_EQ(StaticData::PlayerLevel, 21);
+  EXPECT_EQ(StaticData::ExpCurrent, INT_MAX - 1350);
+}
+
 TEST_F(ProgressStore, AddExpDoesNotSave) {
   StaticData::Init();
   StaticData::AddExp(150);
