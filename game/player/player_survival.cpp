@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -82,7 +83,9 @@ void PlayerController::Attack() {
 void PlayerController::TakeDamege(int dmg, NPCBehaviour* sender) {
   const float p = ArmorPercent(StaticData::StatLevels[StatType::armor]);
   const float d = static_cast<float>(dmg);
-  const auto taken = static_cast<int16_t>(std::nearbyint(d - d / 100 * p));
+  // Held to 0..32767, the 16-bit range the rule narrows to: a hit never heals, and a huge one cannot wrap
+  // round into a heal (nor leave the float's conversion undefined).
+  const auto taken = static_cast<int16_t>(std::clamp(std::nearbyint(d - d / 100 * p), 0.0f, 32767.0f));
   stats[StatType::health] = stats[StatType::health] - taken;
   if (stats[StatType::health] < 1) Death();
   if (sender) OnAttackEnemy.Raise(sender);

@@ -202,6 +202,18 @@ TEST_F(PlayerSurvivalTest, ArmorTakesARoundedShareOffEachHit) {
   }
 }
 
+// Past the 16-bit range a hit would wrap round into a heal (40000 - 65536); below 0 it would heal outright.
+TEST_F(PlayerSurvivalTest, AHitNeverHealsHoweverLargeOrNegative) {
+  StartLevel([] { StaticData::StatLevels[StatType::armor] = 0; });
+  stats().SetCurrentValue(StatType::health, 50);
+  player->TakeDamege(-20, nullptr);
+  EXPECT_EQ(stats()[StatType::health], 50);
+  EXPECT_FALSE(Shown("HUD/DeadScreen"));
+  player->TakeDamege(40000, nullptr);
+  EXPECT_EQ(stats()[StatType::health], 0);
+  EXPECT_TRUE(Shown("HUD/DeadScreen"));
+}
+
 TEST_F(PlayerSurvivalTest, AHitFromACreatureFlashesAndTellsTheHerd) {
   StartLevel();
   NPCBehaviour& wolf = MakeCreature("Wolf", 10);
