@@ -214,6 +214,39 @@ TEST_F(GameSceneTest, SleepingInTheNestTakesFiveSecondsAndRefillsEnergy) {
   EXPECT_TRUE(Active("HUD/Stick"));
 }
 
+// Only the start point of the level being played moves the animal; mission level 1 has none in this scene.
+TEST_F(GameSceneTest, FreePlayStartsTheAnimalAtItsStartPoint) {
+  Frames(1);
+  const Json scene_spot = GetObject(kPlayer, "position");
+  const Json start = GetObject("PlayerStart 0", "position");
+  EXPECT_NE(scene_spot, start);
+  Ok({{"cmd", "quit"}});
+  EXPECT_EQ(game->Wait(), 0);
+
+  std::vector<std::string> args = Args();
+  args.insert(args.end(), {"--level", "0"});
+  game = std::make_unique<GameProcess>(scratch, args);
+  Frames(1);
+  const Json at = GetObject(kPlayer, "position");
+  EXPECT_NEAR(at[0].get<double>(), start[0].get<double>(), 0.01);
+  EXPECT_NEAR(at[2].get<double>(), start[2].get<double>(), 0.01);
+  EXPECT_NEAR(GetObject(kPlayer, "rotation_euler")[1].get<double>(),
+              GetObject("PlayerStart 0", "rotation_euler")[1].get<double>(), 0.01);
+}
+
+TEST_F(GameSceneTest, TheHeightControlLiftsAGroundStep) {
+  Frames(30);
+  const double y = GetObject(kPlayer, "position")[1];
+  Set("HUD/Height", "Slider", "value", 0.75);
+  Ok({{"cmd", "call"},
+      {"path", kPlayer},
+      {"component", "PlayerController"},
+      {"method", "GroundMotion"},
+      {"args", Json::array({0})}});
+  // Half way up: 0.5 x base_speed 6 x the physics step 0.02 x 20.
+  EXPECT_NEAR(GetObject(kPlayer, "position")[1].get<double>() - y, 1.2, 1e-3);
+}
+
 TEST_F(GameSceneTest, ADeadPlayerComesBackWhenTheHostReportsTheRewardedVideo) {
   Frames(1);
   SetStat("health", 20);
