@@ -14,6 +14,7 @@
 #include "engine/render/window.h"
 #include "engine/ui/sdl_input.h"
 #include "game/core/static_data.h"
+#include "game/register_game.h"
 
 #include <csignal>
 #include <cstdio>

@@ -1,28 +1,11 @@
 #include "app/platform.h"
 
-#include "engine/animation/register_animation.h"
-#include "engine/audio/audio_source.h"
-#include "engine/core/demo_ticker.h"
-#include "engine/physics/register_physics.h"
-#include "engine/render/render_types.h"
 #include "engine/render/ui_layer.h"
-#include "engine/ui/register_ui.h"
 #include "game/core/static_data.h"
-#include "game/register_game.h"
 
 #include <filesystem>
 
 namespace wh {
-
-void RegisterAllTypes() {
-  RegisterCoreTypes();
-  RegisterPhysicsTypes();
-  RegisterAnimationTypes();
-  RegisterAudioTypes();
-  RegisterUiTypes();
-  RegisterRenderTypes();
-  RegisterGameTypes();
-}
 
 Platform::Platform(Engine& engine, PrefsSystem& prefs, Window* window, Renderer* renderer)
     : engine_(engine),

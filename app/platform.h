@@ -17,8 +17,6 @@ namespace wh {
 class Renderer;
 class Window;
 
-void RegisterAllTypes();
-
 // Physics, animation, audio, UI, rendering and the preference store, added to `engine` in that order:
 // UI layouts are current before rendering, and the store commits last in the frame. Without a window
 // (headless) nothing of SDL video, GL or a sound card is touched.

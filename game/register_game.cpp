@@ -1,6 +1,12 @@
 #include "game/register_game.h"
 
+#include "engine/animation/register_animation.h"
 #include "engine/animation/state_behaviour.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/demo_ticker.h"
+#include "engine/physics/register_physics.h"
+#include "engine/render/render_types.h"
+#include "engine/ui/register_ui.h"
 #include "engine/core/type_registry.h"
 #include "game/allies/ally.h"
 #include "game/bridge/ad_manager.h"
@@ -70,6 +76,16 @@ void RegisterGameTypes() {
 
   // Animator state callbacks named by data/animators.
   StateBehaviours::Register<MotionSpeedSMB>("MotionSpeedSMB");
+}
+
+void RegisterAllTypes() {
+  RegisterCoreTypes();
+  RegisterPhysicsTypes();
+  RegisterAnimationTypes();
+  RegisterAudioTypes();
+  RegisterUiTypes();
+  RegisterRenderTypes();
+  RegisterGameTypes();
 }
 
 }  // namespace wh

@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "engine/animation/animation_system.h"
-#include "engine/animation/register_animation.h"
-#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/register_physics.h"
 #include "engine/prefs/preferences.h"
-#include "engine/render/render_types.h"
 #include "engine/ui/joystick.h"
-#include "engine/ui/register_ui.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
@@ -41,12 +36,7 @@ class GameScenesTest : public ::testing::Test {
   static constexpr float kFrame = 1.0f / 60.0f;
 
   GameScenesTest() {
-    RegisterPhysicsTypes();
-    RegisterAudioTypes();
-    RegisterAnimationTypes();
-    RegisterUiTypes();
-    RegisterRenderTypes();
-    RegisterGameTypes();
+    RegisterAllTypes();
     StaticData::UsePreferences(*prefs);
     Log::AddSink(log);
     engine.AddSystem(physics);

@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "engine/animation/animation_system.h"
-#include "engine/animation/register_animation.h"
-#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -23,14 +21,11 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
-#include "engine/physics/register_physics.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/prefs/preferences.h"
-#include "engine/render/render_types.h"
 #include "engine/render/text_mesh.h"
 #include "engine/ui/joystick.h"
-#include "engine/ui/register_ui.h"
 #include "game/allies/ally.h"
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
@@ -60,12 +55,7 @@ class PlayerTest : public ::testing::Test {
     for (const char* folder : {"sound", "animators", "prefabs", "sprites", "models"}) {
       fs::create_directory_symlink(data / folder, dir_ / folder);
     }
-    RegisterPhysicsTypes();
-    RegisterAudioTypes();
-    RegisterAnimationTypes();
-    RegisterUiTypes();
-    RegisterRenderTypes();
-    RegisterGameTypes();
+    RegisterAllTypes();
     Log::AddSink(log);
     StaticData::UsePreferences(*prefs);
     engine_ = std::make_unique<Engine>(EngineConfig{dir_.string(), 7});

@@ -12,13 +12,9 @@
 #include <string>
 
 #include "engine/animation/animation_system.h"
-#include "engine/animation/register_animation.h"
-#include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
-#include "engine/render/render_types.h"
-#include "engine/ui/register_ui.h"
 #include "game/core/static_data.h"
 #include "game/register_game.h"
 
@@ -38,11 +34,7 @@ class HudTest : public ::testing::Test {
     for (const char* folder : {"sound", "animators", "prefabs", "sprites"}) {
       fs::create_directory_symlink(data / folder, dir_ / folder);
     }
-    RegisterAudioTypes();
-    RegisterAnimationTypes();
-    RegisterUiTypes();
-    RegisterRenderTypes();
-    RegisterGameTypes();
+    RegisterAllTypes();
     engine_ = std::make_unique<Engine>(EngineConfig{dir_.string(), seed});
     audio_ = std::make_unique<AudioSystem>(engine_->GetTime(), AudioOutput::Null, dir_ / "sound");
     animation_ = std::make_unique<AnimationSystem>(dir_ / "animators");
