@@ -42,7 +42,8 @@ class Creature : public Component {
   void OnActivate() override {
     StartRoutine("cr_StateTimer", cr_StateTimer());
     StartRoutine("cr_CheckRange", cr_CheckRange());
-    StartRoutine("cr_AttackCD", cr_AttackCD());
+    // A name longer than std::string's inline buffer: starting it must still allocate nothing.
+    StartRoutine("cr_AttackCooldownTimer", cr_AttackCooldownTimer());
   }
   void OnFrame() override {
     anim->SetBool("Idle", (heard & 64) == 0);
@@ -60,7 +61,7 @@ class Creature : public Component {
       ++checks;
     }
   }
-  Routine cr_AttackCD() { co_await WaitSeconds{1.5f}; }
+  Routine cr_AttackCooldownTimer() { co_await WaitSeconds{1.5f}; }
 
   Ref<Animator> anim;
   int heard = 0;
@@ -95,9 +96,9 @@ struct Crowd {
     int running = 0;
     for (int i = 0; i < kChurn; ++i) {
       Creature& c = *creatures[(cursor + i) % kCreatures];
-      running += c.IsRoutineRunning("cr_AttackCD");
-      c.StopRoutine("cr_AttackCD");
-      c.StartRoutine("cr_AttackCD", c.cr_AttackCD());
+      running += c.IsRoutineRunning("cr_AttackCooldownTimer");
+      c.StopRoutine("cr_AttackCooldownTimer");
+      c.StartRoutine("cr_AttackCooldownTimer", c.cr_AttackCooldownTimer());
     }
     auto routines_done = Clock::now();
     for (int i = 0; i < kChurn; ++i) pool->Return(creatures[(cursor + i) % kCreatures]->GetObject(), key_name);
