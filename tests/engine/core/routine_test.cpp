@@ -213,5 +213,32 @@ TEST(Events, MemberHandlersUnsubscribeByObjectAndMethod) {
   EXPECT_EQ(b.hits, 1);
 }
 
+TEST(Events, AComponentsMemberHandlerEndsWithTheComponentAndTheOrderHolds) {
+  RegisterTestTypes();
+  Engine engine;
+  Event<int> event;
+  auto listen = [&](const char* name) -> Listener& {
+    Listener& l = engine.CreateObject(name).AddComponent<Listener>();
+    event.Subscribe(&l, &Listener::Hear);
+    return l;
+  };
+  listen("A");
+  Listener& b = listen("B");
+  Ref<Listener> c = &engine.CreateObject("C").AddComponent<Listener>();
+  event.Subscribe([&](int) {  // destroys C in the middle of a raise, before C's turn
+    if (c) engine.DestroyImmediate(c->GetObject());
+  });
+  event.Subscribe(c.Get(), &Listener::Hear);
+  listen("D");
+  engine.DestroyImmediate(b.GetObject());  // never unsubscribed
+  Journal().clear();
+  event.Raise(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A", "D"}));
+  EXPECT_EQ(event.Count(), 3u);
+  Journal().clear();
+  event.Raise(2);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A", "D"}));
+}
+
 }  // namespace
 }  // namespace wh::testing

@@ -116,9 +116,16 @@ class Runner : public Component {
   }
 };
 
+// Writes "<object>" to the journal when the event it listens to is raised.
+class Listener : public Component {
+ public:
+  void Hear(int) { Journal().push_back(GetObject().Name()); }
+};
+
 inline void RegisterTestTypes() {
   Registry::Register<Recorder>("Recorder");
   Registry::Register<Runner>("Runner");
+  Registry::Register<Listener>("Listener");
 }
 
 }  // namespace wh::testing
