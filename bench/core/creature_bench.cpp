@@ -3,6 +3,10 @@
 // frame. Each frame 100 of them query, stop and restart a routine and 100 go back into the pool and
 // out again. Counters: the cost of one routine operation, of one pool round trip, of reading the world
 // position of an unchanged creature, and the heap allocations of the whole frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
 #include "alloc_counter.h"
 #include "engine/animation/animation_system.h"
 #include "engine/animation/animator.h"
@@ -10,10 +14,6 @@
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
 #include "game/core/mono_pull.h"
-
-#include <benchmark/benchmark.h>
-
-#include <chrono>
 
 namespace {
 
@@ -101,7 +101,8 @@ struct Crowd {
       c.StartRoutine("cr_AttackCooldownTimer", c.cr_AttackCooldownTimer());
     }
     auto routines_done = Clock::now();
-    for (int i = 0; i < kChurn; ++i) pool->Return(creatures[(cursor + i) % kCreatures]->GetObject(), key_name);
+    for (int i = 0; i < kChurn; ++i)
+      pool->Return(creatures[(cursor + i) % kCreatures]->GetObject(), key_name);
     for (int i = 0; i < kChurn; ++i) benchmark::DoNotOptimize(pool->Pop(key_name));
     auto pool_done = Clock::now();
     glm::vec3 sum(0);

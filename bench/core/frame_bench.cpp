@@ -1,12 +1,12 @@
 // One frame with 10,000 objects: the cost of an each-frame call, of a resumed routine, and the heap
 // allocations of a steady-state frame (counted by the replaced global allocator in alloc_counter.cpp).
-#include "alloc_counter.h"
-#include "engine/core/engine.h"
-#include "engine/core/type_registry.h"
-
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+
+#include "alloc_counter.h"
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace {
 

@@ -26,13 +26,17 @@ void Component::StartRoutine(NameId name, Routine routine) {
 }
 void Component::StopRoutine(NameId name) { GetEngine().GetScheduler().Stop(*this, name); }
 void Component::StopAllRoutines() { GetEngine().GetScheduler().StopAll(*this); }
-bool Component::IsRoutineRunning(NameId name) const { return GetEngine().GetScheduler().IsRunning(*this, name); }
+bool Component::IsRoutineRunning(NameId name) const {
+  return GetEngine().GetScheduler().IsRunning(*this, name);
+}
 
 void Component::CallLater(NameId name, float seconds, std::function<void()> call) {
   GetEngine().GetScheduler().CallLater(*this, name, seconds, std::move(call));
 }
 void Component::CancelCall(NameId name) { GetEngine().GetScheduler().CancelCall(*this, name); }
 void Component::CancelAllCalls() { GetEngine().GetScheduler().CancelAllCalls(*this); }
-bool Component::IsCallPending(NameId name) const { return GetEngine().GetScheduler().IsCallPending(*this, name); }
+bool Component::IsCallPending(NameId name) const {
+  return GetEngine().GetScheduler().IsCallPending(*this, name);
+}
 
 }  // namespace wh

@@ -6,14 +6,14 @@
 // unsubscribed by it.
 #pragma once
 
-#include "engine/core/handle.h"
-
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <type_traits>
 #include <utility>
+
+#include "engine/core/handle.h"
 
 namespace wh {
 
@@ -31,7 +31,8 @@ class Event {
   SubscriptionId Subscribe(C* object, void (C::*method)(Args...)) {
     const Identity* watched = nullptr;
     if constexpr (std::is_base_of_v<Identity, C>) watched = object;
-    return Add([object, method](Args... args) { (object->*method)(args...); }, object, KeyOf(method), watched);
+    return Add([object, method](Args... args) { (object->*method)(args...); }, object, KeyOf(method),
+               watched);
   }
 
   void Unsubscribe(SubscriptionId id) {

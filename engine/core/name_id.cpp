@@ -7,7 +7,7 @@ namespace wh {
 namespace {
 
 struct NameTable {
-  std::deque<std::string> texts{std::string()};  // by id; a deque keeps every text where it is
+  std::deque<std::string> texts{std::string()};        // by id; a deque keeps every text where it is
   std::unordered_map<std::string_view, uint32_t> ids;  // views into `texts`
 };
 

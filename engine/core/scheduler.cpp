@@ -5,7 +5,6 @@
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 
-
 namespace wh {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle done) noexcept {
@@ -180,7 +179,9 @@ Scheduler::Waiter Scheduler::Mark(uint32_t record, std::coroutine_handle<> leaf)
   return {record, records_[record].generation};
 }
 
-void Scheduler::WaitFrame(uint32_t record, std::coroutine_handle<> leaf) { frame_.push_back(Mark(record, leaf)); }
+void Scheduler::WaitFrame(uint32_t record, std::coroutine_handle<> leaf) {
+  frame_.push_back(Mark(record, leaf));
+}
 void Scheduler::WaitPhysics(uint32_t record, std::coroutine_handle<> leaf) {
   physics_.push_back(Mark(record, leaf));
 }

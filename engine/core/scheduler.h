@@ -4,12 +4,12 @@
 // Steady state allocates nothing: records and wait lists keep their capacity between frames.
 #pragma once
 
-#include "engine/core/name_id.h"
-#include "engine/core/routine.h"
-
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "engine/core/name_id.h"
+#include "engine/core/routine.h"
 
 namespace wh {
 
