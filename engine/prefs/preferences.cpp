@@ -107,7 +107,8 @@ std::unique_ptr<Preferences> Preferences::Unsaved(const std::string& path, const
   const bool was_read = read.status == SqliteStore::Status::Ok;
   Log::Error("prefs: cannot write {} ({}); it is left as it is, {}, and this run's progress is kept in "
              "memory only and will not be saved",
-             path, why, was_read ? fmt::format("its {} keys were read", read.values.size()) : "nothing was read from it");
+             path, why, was_read ? fmt::format("{} {} read from it", read.values.size(), read.values.size() == 1 ? "key was" : "keys were")
+                      : "nothing was read from it");
   std::unique_ptr<Preferences> prefs(new Preferences(nullptr, was_read ? std::move(read.values) : Values{}));
   prefs->cannot_save_ = true;
   return prefs;

@@ -111,7 +111,7 @@ TEST_P(ReadOnlyStoreTest, IsReadAndLeftAsItIsWhileWritesStayInMemory) {
   prefs->Flush();
   EXPECT_EQ(prefs->GetInt("GoldCurrent"), 1) << "a write is kept in memory for the rest of the run";
   prefs.reset();
-  EXPECT_EQ(log.Errors({path, "cannot write", "2 keys were read", "in memory only"}), 1u);
+  EXPECT_EQ(log.Errors({path, "cannot write", "2 keys were read from it", "in memory only"}), 1u);
   EXPECT_EQ(log.Errors({}), 1u);
 
   mount.reset();
@@ -161,7 +161,7 @@ TEST(KeptStoreTest, AGoodStoreOnAFullDiskIsReadAndOpensOnceThereIsSpace) {
   EXPECT_TRUE(prefs->CannotSave());
   EXPECT_EQ(prefs->GetInt("GoldCurrent"), 4321);
   prefs.reset();
-  EXPECT_EQ(log.Errors({path, "cannot write", "2 keys were read"}), 1u);
+  EXPECT_EQ(log.Errors({path, "cannot write", "2 keys were read from it"}), 1u);
   EXPECT_TRUE(test::ReadBytes(path) == original) << "the store's bytes changed";
   EXPECT_FALSE(AnyMovedAside(dir.path()));
 
