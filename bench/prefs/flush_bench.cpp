@@ -1,7 +1,5 @@
 // The end-of-frame commit of the preference store, alone and while another process holds the write lock:
 // a frame with pending writes must not stall waiting for that lock (its writes stay pending instead).
-#include "engine/prefs/preferences.h"
-
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -9,6 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+#include "engine/prefs/preferences.h"
 
 namespace {
 

@@ -81,7 +81,8 @@ std::unique_ptr<Preferences> Preferences::Open(const std::string& path, bool may
   if (opened.status == SqliteStore::Status::Bad) {
     std::error_code move_error;
     const std::string moved = MoveAside(path, &move_error);
-    if (moved.empty()) return Unsaved(path, opened.error + "; it cannot be moved aside: " + move_error.message());
+    if (moved.empty())
+      return Unsaved(path, opened.error + "; it cannot be moved aside: " + move_error.message());
     Log::Error("prefs: {} cannot be used ({}); moved it to {} and started an empty store", path, opened.error,
                moved);
     opened = SqliteStore::Open(path);
@@ -105,10 +106,13 @@ std::unique_ptr<Preferences> Preferences::Unsaved(const std::string& path, const
   std::error_code status_error;
   if (fs::is_regular_file(path, status_error)) read = SqliteStore::Read(path);
   const bool was_read = read.status == SqliteStore::Status::Ok;
-  Log::Error("prefs: cannot write {} ({}); it is left as it is, {}, and this run's progress is kept in "
-             "memory only and will not be saved",
-             path, why, was_read ? fmt::format("{} {} read from it", read.values.size(), read.values.size() == 1 ? "key was" : "keys were")
-                      : "nothing was read from it");
+  Log::Error(
+      "prefs: cannot write {} ({}); it is left as it is, {}, and this run's progress is kept in "
+      "memory only and will not be saved",
+      path, why,
+      was_read ? fmt::format("{} {} read from it", read.values.size(),
+                             read.values.size() == 1 ? "key was" : "keys were")
+               : "nothing was read from it");
   std::unique_ptr<Preferences> prefs(new Preferences(nullptr, was_read ? std::move(read.values) : Values{}));
   prefs->cannot_save_ = true;
   return prefs;

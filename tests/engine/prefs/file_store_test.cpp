@@ -251,8 +251,9 @@ TEST_F(FileStoreTest, WhatTheLastCommitCannotWriteIsLoggedKeyByKey) {
   prefs->SetString("name", "Fern");
   prefs->DeleteKey("gone");
   prefs->FlushBeforeExit();
-  EXPECT_EQ(log.Errors({"last commit", "lost", R"("gone" deleted, "name" = "Fern", "score" = 2, "volume" = 0.5)"}),
-            1u);
+  EXPECT_EQ(
+      log.Errors({"last commit", "lost", R"("gone" deleted, "name" = "Fern", "score" = 2, "volume" = 0.5)"}),
+      1u);
   test::RawExec(other, "ROLLBACK");
   sqlite3_close(other);
   EXPECT_EQ(DiskRows(path_).count("score"), 0u);

@@ -46,8 +46,9 @@ TEST(KeptStoreTest, AFolderOrDeviceAtThePathIsLeftAlone) {
        }},
       {"device",  // a node like /dev/null, made in the scratch folder
        [](const std::string& path) {
-         return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0 ? std::string()
-                                                                         : "mknod: " + std::string(strerror(errno));
+         return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0
+                    ? std::string()
+                    : "mknod: " + std::string(strerror(errno));
        }},
   };
   for (const Case& c : cases) {
@@ -207,8 +208,9 @@ TEST_P(ForeignStoreTest, IsLeftAloneAndTheStoreGoesBesideIt) {
 
   EXPECT_TRUE(test::ReadBytes(path) == original) << "the other program's file changed";
   EXPECT_FALSE(fs::exists(path + "-wal"));
-  EXPECT_EQ(test::DiskRows(path + ".wildhorn"),
-            (std::map<std::string, test::DiskRow>{{"GoldCurrent", {"integer", "12"}}, {"Name", {"text", "Fern"}}}));
+  EXPECT_EQ(
+      test::DiskRows(path + ".wildhorn"),
+      (std::map<std::string, test::DiskRow>{{"GoldCurrent", {"integer", "12"}}, {"Name", {"text", "Fern"}}}));
   EXPECT_EQ(log.Errors({path, "not a store of this game", path + ".wildhorn"}), 1u);
   EXPECT_EQ(log.Errors({}), 1u) << "no commit failed";
 
@@ -231,7 +233,9 @@ const ForeignCase kForeignSchemas[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Schemas, ForeignStoreTest, testing::ValuesIn(kForeignSchemas),
-                         [](const testing::TestParamInfo<ForeignCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ForeignCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace wh

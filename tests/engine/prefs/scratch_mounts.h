@@ -48,7 +48,8 @@ class ScratchMount {
     }
     return m;
   }
-  ScratchMount(ScratchMount&& other) noexcept : error(other.error), target_(other.target_), mounted_(other.mounted_) {
+  ScratchMount(ScratchMount&& other) noexcept
+      : error(other.error), target_(other.target_), mounted_(other.mounted_) {
     other.mounted_ = false;
   }
   ~ScratchMount() {
@@ -82,7 +83,8 @@ inline std::string SetImmutable(const std::string& path, bool on) {
     why = std::string("FS_IOC_GETFLAGS: ") + std::strerror(errno);
   } else {
     flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) why = std::string("FS_IOC_SETFLAGS: ") + std::strerror(errno);
+    if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
+      why = std::string("FS_IOC_SETFLAGS: ") + std::strerror(errno);
   }
   close(fd);
   return why;

@@ -153,7 +153,8 @@ TEST_F(GameScenesTest, BothScenesTellThePlayerOnceWhenProgressCannotBeSaved) {
   Run(kFrame);
   EXPECT_FALSE(notice_shown()) << "the store saves";
 
-  const std::string folder = std::filesystem::temp_directory_path() / ("wh_notice_" + std::to_string(getpid()));
+  const std::string folder =
+      std::filesystem::temp_directory_path() / ("wh_notice_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);  // a folder where the store file should be
   std::unique_ptr<Preferences> unsaved = Preferences::OpenFile(folder);
   ASSERT_TRUE(unsaved->CannotSave());
