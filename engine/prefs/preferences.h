@@ -79,7 +79,10 @@ class Preferences {
 
  private:
   Preferences(std::unique_ptr<SqliteStore> store, Values values);
+  // OpenFile once the folders exist; `may_go_beside` is false for the store beside a foreign file, which
+  // has no further fallback.
   static std::unique_ptr<Preferences> Open(const std::string& path, bool may_go_beside);
+  // The memory-only store of a run that cannot write `path`, holding the values read from it if any.
   static std::unique_ptr<Preferences> Unsaved(const std::string& path, const std::string& why);
   void Put(std::string_view key, PrefValue value);
   bool Commit(int lock_wait_ms, std::string* error);
