@@ -4,10 +4,10 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/demo_ticker.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/register_physics.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/register_ui.h"
-#include "engine/core/type_registry.h"
 #include "game/allies/ally.h"
 #include "game/bridge/ad_manager.h"
 #include "game/bridge/email_manager.h"
@@ -20,7 +20,21 @@
 #include "game/core/mono_pull.h"
 #include "game/creatures/motion_speed_smb.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/missions/achievement_attribute.h"
+#include "game/missions/achievement_controller.h"
+#include "game/missions/achievement_quest_find.h"
+#include "game/missions/bring_object_to_base.h"
+#include "game/missions/level_timer.h"
+#include "game/missions/mission_box.h"
+#include "game/missions/mission_points.h"
+#include "game/missions/quest_controll.h"
+#include "game/missions/quest_giver_ui.h"
+#include "game/missions/quest_item.h"
+#include "game/missions/task_aux_script.h"
 #include "game/missions/task_controller.h"
+#include "game/missions/task_giver.h"
+#include "game/missions/task_giver_controller.h"
+#include "game/missions/task_giver_windows.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/food.h"
 #include "game/player/height_slider.h"
@@ -37,8 +51,11 @@
 #include "game/ui/health_indicator.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
+#include "game/ui/loose_scrin.h"
 #include "game/ui/popup_info.h"
 #include "game/ui/sounder.h"
+#include "game/ui/statistic_box.h"
+#include "game/ui/win_screen.h"
 
 namespace wh {
 
@@ -62,6 +79,23 @@ void RegisterGameTypes() {
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");
   Registry::Register<TaskController>("TaskController");
+  Registry::Register<MissionBox>("MissionBox");
+  Registry::Register<Timer>("Timer");
+  Registry::Register<BringObjectToBase>("BringObjectToBase");
+  Registry::Register<TaskAuxScript>("TaskAuxScript");
+  Registry::Register<MissionPoints>("MissionPoints");
+  Registry::Register<TaskGiverController>("TaskGiverController");
+  Registry::Register<TaskGiverWindows>("TaskGiverWindows");
+  Registry::Register<TaskGiver>("TaskGiver");
+  Registry::Register<QuestControll>("QuestControll");
+  Registry::Register<QuestGiverUi>("QuestGiverUi");
+  Registry::Register<QuestItem>("QuestItem");
+  Registry::Register<AchievementController>("AchievementController");
+  Registry::Register<AchievementAttribute>("AchievementAttribute");
+  Registry::Register<AchievementQuestFind>("AchievementQuestFind");
+  Registry::Register<WinScreen>("WinScreen");
+  Registry::Register<StatisticBox>("StatisticBox");
+  Registry::Register<LooseScrin>("LooseScrin");
   Registry::Register<PlayerController>("PlayerController");
   Registry::Register<PlayerGroundChecker>("PlayerGroundChecker");
   Registry::Register<HeightSlider>("HeightSlider");
