@@ -48,13 +48,6 @@ void StatisticBox::Describe(TypeBuilder<StatisticBox>& t) {
       .Bind("Show", &StatisticBox::Show);
 }
 
-int StatisticBox::ExpNeeded(int player_level) {
-  const auto& table = StaticData::ExpToLevel;
-  const int length = static_cast<int>(table.size());
-  if (player_level < length) return table[std::max(player_level - 1, 0)];
-  return (player_level - length) * 50 + table.back() + 50;
-}
-
 void StatisticBox::Show() {
   const int player_level = StaticData::PlayerLevel;
   SetText(level, player_level);
@@ -75,7 +68,7 @@ void StatisticBox::Show() {
   SwitchOnFirst(herd, allies);
   SwitchOnFirst(breed, babies);
 
-  const int needed = ExpNeeded(player_level);
+  const int needed = StaticData::ExpTotal();  // the table, then 50 more per level beyond it
   if (InfoLevlText) {
     InfoLevlText->text = fmt::format("等级: {0} 经验: {1}/{2}", player_level, StaticData::ExpCurrent, needed);
   }

@@ -30,10 +30,8 @@ class StatisticBox : public Component {
 
   void OnStart() override { Show(); }
   // Fills the panel from the progress and the player's stats. Icons are only ever switched on; counts
-  // beyond the icons there are switch on every icon.
+  // beyond the icons there are switch every icon on.
   void Show();
-  // Experience the current level needs: the table, then 50 more per level beyond it.
-  static int ExpNeeded(int player_level);
 };
 
 }  // namespace wh

@@ -5,6 +5,7 @@
 // events with small creatures of their own.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -130,6 +131,12 @@ class MissionTest : public HudTest {
     player = engine().FindComponent<PlayerController>();
     quests = engine().FindComponent<TaskGiverController>();
     achievements = engine().FindComponent<AchievementController>();
+  }
+
+  // Runs `seconds` of frames, also while the game is paused (the panels run on real time then).
+  void Run(double seconds) {
+    const long frames = std::lround(seconds / kFrame);
+    for (long i = 0; i < frames; ++i) engine().RunFrame(kFrame);
   }
 
   // A creature of the spawner with these keys; not placed anywhere the physics would see.
