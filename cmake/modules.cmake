@@ -22,8 +22,9 @@ wh_tests(test_ui DIRS tests/engine/ui DEPS wh_ui)
 wh_tests(test_automation DIRS tests/engine/automation DEPS wh_automation)
 wh_tests(test_game DIRS tests/game DEPS wh_game)
 
-wh_bench(core DEPS wh_core)
+wh_bench(core DEPS wh_core wh_game)  # the crowd case uses the animator and the game's pool
 wh_bench(physics DEPS wh_physics)
+wh_bench(prefs DEPS wh_prefs)
 
 # The sound generator: data/sound/recipes.json -> data/sound/*.wav. test_audio runs it to check that the
 # committed clips are exactly what the recipes make.
@@ -52,6 +53,7 @@ wh_bench(render DEPS wh_render)
 if(TARGET bench_core)
   # The benchmark replaces the global allocator to count allocations; g++ cannot see that the pair matches.
   target_compile_options(bench_core PRIVATE -Wno-mismatched-new-delete)
+  target_compile_definitions(bench_core PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 if(TARGET bench_render)
   target_compile_definitions(bench_render PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -53,6 +53,7 @@
 #include "game/ui/indicator.h"
 #include "game/ui/loose_scrin.h"
 #include "game/ui/popup_info.h"
+#include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
 #include "game/ui/statistic_box.h"
 #include "game/ui/win_screen.h"
@@ -75,6 +76,7 @@ void RegisterGameTypes() {
   Registry::Register<DamagePopup>("DamagePopup");
   Registry::Register<InGamePopup>("InGamePopup");
   Registry::Register<PopupInfo>("PopupInfo");
+  Registry::Register<SaveNotice>("SaveNotice");
   Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");
