@@ -106,7 +106,6 @@ void MainConroller::OnCreate() {
 void MainConroller::OnDestroy() {
   if (spawn_controller) spawn_controller->OnDeath.UnsubscribeAll(this);
   if (task_controller) task_controller->OnComplete.UnsubscribeAll(this);
-  if (quest_controller) quest_controller->OnCompleteQuest.UnsubscribeAll(this);
 }
 
 void MainConroller::RewardForKill(NPCBehaviour* sender) {

@@ -102,30 +102,17 @@ void AchievementController::Init() {
 
   MainConroller* level = MainConroller::Instance();
   if (!level) return;
-  spawner_ = level->spawn_controller;
-  player_ = level->player;
-  mission_ = level->task_controller;
-  if (spawner_) {
-    spawner_->OnDeath.Subscribe(this, &AchievementController::CheckKill);
-    spawner_->OnEated.Subscribe(this, &AchievementController::CheckEat);
+  if (BotController* spawner = level->spawn_controller.Get()) {
+    spawner->OnDeath.Subscribe(this, &AchievementController::CheckKill);
+    spawner->OnEated.Subscribe(this, &AchievementController::CheckEat);
   }
-  if (player_) {
-    player_->OnGrap.Subscribe(this, &AchievementController::CheckGrap);
-    player_->OnTimeGrap.Subscribe(this, &AchievementController::CheckTimeGrap);
+  if (PlayerController* player = level->player.Get()) {
+    player->OnGrap.Subscribe(this, &AchievementController::CheckGrap);
+    player->OnTimeGrap.Subscribe(this, &AchievementController::CheckTimeGrap);
   }
-  if (mission_) mission_->OnComplete.Subscribe(this, &AchievementController::CheckCountQuest);
-}
-
-void AchievementController::OnDestroy() {
-  if (spawner_) {
-    spawner_->OnDeath.UnsubscribeAll(this);
-    spawner_->OnEated.UnsubscribeAll(this);
+  if (TaskController* mission = level->task_controller.Get()) {
+    mission->OnComplete.Subscribe(this, &AchievementController::CheckCountQuest);
   }
-  if (player_) {
-    player_->OnGrap.UnsubscribeAll(this);
-    player_->OnTimeGrap.UnsubscribeAll(this);
-  }
-  if (mission_) mission_->OnComplete.UnsubscribeAll(this);
 }
 
 void AchievementController::Reach(AchievementTask& a) {

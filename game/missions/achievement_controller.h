@@ -15,11 +15,8 @@
 
 namespace wh {
 
-class BotController;
 class NPCBehaviour;
-class PlayerController;
 class PopupInfo;
-class TaskController;
 
 class AchievementController : public Component {
  public:
@@ -60,7 +57,6 @@ class AchievementController : public Component {
   // Loads (or, the first time, writes) the stored counters, sets up the rows and subscribes the checks.
   // The level controller calls it after the mission's Init and before its SetTask.
   void Init();
-  void OnDestroy() override;
 
   void CheckKill(NPCBehaviour* npc);
   void CheckEat(NPCBehaviour* npc);
@@ -84,10 +80,6 @@ class AchievementController : public Component {
   int Target(const AchievementTask& a) const;
   void ShowProgress(AchievementTask& a, int done, int target);
   Routine cr_TimeGrap(int minutes);
-
-  Ref<BotController> spawner_;
-  Ref<PlayerController> player_;
-  Ref<TaskController> mission_;
 };
 
 }  // namespace wh

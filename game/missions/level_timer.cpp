@@ -46,10 +46,6 @@ void Timer::OnStart() {
   if (task_controller) task_controller->OnComplete.Subscribe(this, &Timer::PlayerCompletedMission);
 }
 
-void Timer::OnDestroy() {
-  if (task_controller) task_controller->OnComplete.UnsubscribeAll(this);
-}
-
 void Timer::StartCountDown(float seconds) {
   totalTime = residualTime = seconds;
   UpdateText();

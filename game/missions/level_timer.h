@@ -35,7 +35,6 @@ class Timer : public Component {
 
   // After every component of the scene was created: arms the countdown of the current level, if listed.
   void OnStart() override;
-  void OnDestroy() override;
 
   void StartCountDown(float seconds);
   void AddTime(float amountOfTime) { residualTime += amountOfTime; }

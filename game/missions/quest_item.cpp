@@ -15,11 +15,6 @@ void QuestItem::OnStart() {
   if (auto* npc = GetObject().GetComponent<NPCBehaviour>()) npc->OnDeath.Subscribe(this, &QuestItem::Died);
 }
 
-void QuestItem::OnDestroy() {
-  if (auto* food = GetObject().GetComponent<Food>()) food->OnEat.UnsubscribeAll(this);
-  if (auto* npc = GetObject().GetComponent<NPCBehaviour>()) npc->OnDeath.UnsubscribeAll(this);
-}
-
 void QuestItem::Eaten(Food* food) {
   MainConroller* level = MainConroller::Instance();
   if (level && level->task_controller) level->task_controller->ItemEated(food);

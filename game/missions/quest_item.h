@@ -15,7 +15,6 @@ class QuestItem : public Component {
   static void Describe(TypeBuilder<QuestItem>&) {}
 
   void OnStart() override;
-  void OnDestroy() override;
 
  private:
   void Eaten(Food* food);

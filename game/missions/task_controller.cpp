@@ -73,14 +73,6 @@ void TaskController::Init() {
   if (player_) player_->OnTimeGrap.Subscribe(this, &TaskController::TimeGrap);
 }
 
-void TaskController::OnDestroy() {
-  if (BC) {
-    BC->OnDeath.UnsubscribeAll(this);
-    BC->OnEated.UnsubscribeAll(this);
-  }
-  if (player_) player_->OnTimeGrap.UnsubscribeAll(this);
-}
-
 void TaskController::SetTask(int ID) {
   StopRoutine("cr_FollowTarget");
   if (ID < 0 || ID >= static_cast<int>(tasks.size())) {

@@ -73,7 +73,6 @@ class TaskController : public Component {
   void OnFrame() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerExit(Collider& other) override;
-  void OnDestroy() override;
 
  private:
   void NPCDeath(NPCBehaviour* npc);

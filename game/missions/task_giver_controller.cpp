@@ -54,12 +54,6 @@ void TaskGiverController::Init() {
   botController->OnEated.Subscribe(this, &TaskGiverController::NPCEated);
 }
 
-void TaskGiverController::OnDestroy() {
-  if (!botController) return;
-  botController->OnDeath.UnsubscribeAll(this);
-  botController->OnEated.UnsubscribeAll(this);
-}
-
 int TaskGiverController::RandomQuest() {
   return GetEngine().GetRandom().Range(0, static_cast<int>(QuestsList.size()));
 }

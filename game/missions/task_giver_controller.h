@@ -34,7 +34,6 @@ class TaskGiverController : public Component {
 
   // Listens to the spawner's deaths and meals. The level controller calls it once.
   void Init();
-  void OnDestroy() override;
 
   // A catalogue index drawn uniformly.
   int RandomQuest();
