@@ -19,8 +19,9 @@ class MissionsTest : public ::testing::Test {
  protected:
   void Launch(int level) {
     game = std::make_unique<GameProcess>(
-        scratch, std::vector<std::string>{"--headless", "--automation", "--scene", "game", "--data", DataDir(),
-                                          "--prefs", scratch / "prefs.sqlite", "--level", std::to_string(level)});
+        scratch,
+        std::vector<std::string>{"--headless", "--automation", "--scene", "game", "--data", DataDir(),
+                                 "--prefs", scratch / "prefs.sqlite", "--level", std::to_string(level)});
     Frames(2);
   }
   void Restart(int level) {
@@ -37,7 +38,8 @@ class MissionsTest : public ::testing::Test {
   Json Get(const std::string& path, const std::string& component, const std::string& field) {
     return Ok({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
   }
-  void Set(const std::string& path, const std::string& component, const std::string& field, const Json& value) {
+  void Set(const std::string& path, const std::string& component, const std::string& field,
+           const Json& value) {
     Ok({{"cmd", "set"}, {"path", path}, {"component", component}, {"field", field}, {"value", value}});
   }
   bool Active(const std::string& path) {
@@ -49,8 +51,9 @@ class MissionsTest : public ::testing::Test {
   void Frames(int n) { Ok({{"cmd", "step"}, {"frames", n}}); }
   int Pref(const std::string& key) { return Ok({{"cmd", "prefs"}})["values"].value(key, -1); }
   int LogCount(const std::string& text) {
+    const Json reply = Ok({{"cmd", "log"}});
     int n = 0;
-    for (const Json& line : Ok({{"cmd", "log"}})["lines"]) n += line["text"] == text;
+    for (const Json& line : reply["lines"]) n += line["text"] == text;
     return n;
   }
   // Puts the animal down at the position of the object at `path` and lets the physics see it there.
@@ -88,7 +91,8 @@ TEST_F(MissionsTest, ReachingTheTasksPlaceWinsTheLevelAndItsPanelPaysTheReward) 
   EXPECT_EQ(Text("HUD/WinScreen/Money"), std::to_string(reward));
   EXPECT_EQ(Pref("GoldCurrent"), 200 + reward);
   EXPECT_EQ(Pref("HigestLevel"), 2);
-  EXPECT_EQ(Text("HUD/Gold/Amount"), "200") << "the HUD counter is the level controller's, the panel shows its own";
+  EXPECT_EQ(Text("HUD/Gold/Amount"), "200")
+      << "the HUD counter is the level controller's, the panel shows its own";
   EXPECT_EQ(Text("HUD/WinScreen/Gold"), std::to_string(200 + reward));
   EXPECT_TRUE(Active("HUD/WinScreen/Next"));
 }
@@ -120,8 +124,8 @@ TEST_F(MissionsTest, AQuestFromTheQuestGiverIsCountedAndPaysOnItsPanel) {
   ASSERT_TRUE(Click("HUD/QuestWindow/Box/Accept"));
   EXPECT_FALSE(Active("HUD/QuestWindow"));
   EXPECT_FALSE(Active("QuestGiver")) << "the giver waits until the quest is done";
-  const Json entries = Ok({{"cmd", "tree"}, {"path", "HUD/QuestList"}})["objects"];
-  ASSERT_EQ(entries.size(), 2u) << "the list and one entry";
+  const Json entries = Ok({{"cmd", "get"}, {"path", "HUD/QuestList"}, {"field", "children"}})["value"];
+  ASSERT_EQ(entries.size(), 1u) << "one entry in the quest list";
   Frames(2);
   EXPECT_TRUE(Active("Player/QuestArrow")) << "free play shows the quest arrow";
 
@@ -151,7 +155,8 @@ TEST_F(MissionsTest, AnAchievementAdvancesSurvivesARestartAndPaysOnceWhenClaimed
   Restart(1);
   const std::string top = "HUD/AchievementsPanel/List/Row 6";
   EXPECT_EQ(Get(top + "/Claim", "Button", "interactable"), true) << "still claimable after a restart";
-  const Json children = Ok({{"cmd", "get"}, {"path", "HUD/AchievementsPanel/List"}, {"field", "children"}})["value"];
+  const Json children =
+      Ok({{"cmd", "get"}, {"path", "HUD/AchievementsPanel/List"}, {"field", "children"}})["value"];
   ASSERT_FALSE(children.empty());
   EXPECT_EQ(children[0], top) << "a claimable row leads the list";
 

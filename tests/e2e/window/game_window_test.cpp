@@ -92,8 +92,10 @@ class GameWindowTest : public ::testing::Test {
     return Ok({{"cmd", "get"}, {"path", path}, {"field", field}})["value"];
   }
   bool Grounded() {
-    return Ok({{"cmd", "get"}, {"path", kPlayer}, {"component", "PlayerController"}, {"field", "isGrounded"}})
-        ["value"];
+    return Ok({{"cmd", "get"},
+               {"path", kPlayer},
+               {"component", "PlayerController"},
+               {"field", "isGrounded"}})["value"];
   }
   void Step(double seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
   Shot Screenshot(const std::string& name) {
@@ -126,9 +128,9 @@ TEST_F(GameWindowTest, TheHudIsDrawnWhereTheSceneLaysItOut) {
 
   // Every other piece of the HUD covers the world behind it.
   const std::vector<Box> pieces = {
-      {"bar labels", 30, 26, 76, 112},        {"level badge", 28, 136, 72, 180},
-      {"level caption", 86, 146, 130, 170},   {"gold panel", 970, 26, 1156, 68},
-      {"pause button", 1190, 30, 1250, 90},   {"stick", 60, 440, 280, 660},
+      {"bar labels", 30, 26, 76, 112},         {"level badge", 28, 136, 72, 180},
+      {"level caption", 86, 146, 130, 170},    {"gold panel", 970, 26, 1156, 68},
+      {"pause button", 1190, 30, 1250, 90},    {"stick", 60, 440, 280, 660},
       {"attack button", 1090, 530, 1190, 630}, {"jump button", 925, 593, 995, 663},
       {"grab button", 1105, 355, 1175, 425},
   };
@@ -184,8 +186,8 @@ TEST_F(GameWindowTest, TheMissionBoxShowsTheTaskAndTheArrowLeadsToItsPlace) {
   Ok({{"cmd", "quit"}});
   ASSERT_EQ(game->Wait(), 0);
   game = std::make_unique<GameProcess>(
-      scratch, std::vector<std::string>{"--automation", "--scene", "game", "--size", "1280x720", "--data", DataDir(),
-                                        "--prefs", scratch / "prefs.sqlite", "--level", "4"});
+      scratch, std::vector<std::string>{"--automation", "--scene", "game", "--size", "1280x720", "--data",
+                                        DataDir(), "--prefs", scratch / "prefs.sqlite", "--level", "4"});
   Step(3.5);  // the task's popup has faded
   const Shot shown = Screenshot("game_mission");
   Ok({{"cmd", "set"}, {"path", "Player/TaskArrow"}, {"field", "active"}, {"value", false}});
