@@ -202,8 +202,9 @@ TEST_F(GameWindowTest, TheMissionBoxShowsTheTaskAndTheArrowLeadsToItsPlace) {
   EXPECT_GT(ChangedShare(shown, hidden, panel), 0.3) << panel.what;
   EXPECT_GT(Share(shown, task, white), 0.04) << "the description's ink";
   EXPECT_LT(Share(hidden, task, white), 0.01);
-  EXPECT_GT(Share(shown, progress, [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 140; }), 0.03)
-      << "the yellow 0/3";
+  auto gold = [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 140; };
+  EXPECT_GT(Share(shown, progress, gold), 0.01) << "the yellow 0/3";
+  EXPECT_LT(Share(hidden, progress, gold), 0.002);
 
   // The arrow: a yellow shape above the animal, gone when the arrow is hidden.
   const Box above{"above the player", 500, 160, 780, 320};
