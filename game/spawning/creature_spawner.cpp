@@ -34,6 +34,8 @@ glm::vec3 CreatureSpawner::NPCNode::position() const {
   return obj ? obj->GetTransform().Position() : glm::vec3(0.0f);
 }
 
+NPCBehaviour* CreatureSpawner::NPCNode::NPC() const { return npc.Get(); }
+
 void CreatureSpawner::Describe(TypeBuilder<CreatureSpawner>& t) {
   t.Field("max_spawn_radius", &CreatureSpawner::max_spawn_radius)
       .Field("min_spawn_radius", &CreatureSpawner::min_spawn_radius)

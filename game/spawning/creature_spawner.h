@@ -31,7 +31,7 @@ class CreatureSpawner : public Component {
     Ref<NPCBehaviour> npc;
 
     glm::vec3 position() const;
-    NPCBehaviour* NPC() const { return npc.Get(); }
+    NPCBehaviour* NPC() const;
   };
 
   Event<NPCBehaviour*> OnDeath;  // a creature of this spawner died, or a death was reported to it
