@@ -65,6 +65,7 @@ void CreatureSpawner::Init() {
   pull = MonoPull::Instance;
   MainConroller* level = MainConroller::Instance();
   player = level && level->player ? &level->player->GetObject() : nullptr;
+  StopRoutine("cr_SpawnCD");  // one cycle, also when started again
   StartRoutine("cr_SpawnCD", cr_SpawnCD());
 }
 

@@ -143,7 +143,7 @@ TEST_F(CreatureTest, ACowardRunsOffAndCalmsDownBeyondItsDistance) {
 }
 
 TEST_F(CreatureTest, ABattleRangeWatchProvokesFromTheFirstSecondAndCountsTheEdgeAsOutside) {
-  NPCBehaviour& lion = Place("lion", 6, {{"calm_down_distance", 100}, {"agressive", false}, {"dash_speed", 0}});
+  NPCBehaviour& lion = Place("lion", 6, {{"calm_down_distance", 100}, {"agressive", false}, {"distanceAgressive", 0}, {"dash_speed", 0}});
   auto* watch = lion.GetObject().GetComponent<NPCAutoBattleRange>();
   ASSERT_NE(watch, nullptr);
   watch->agrro_range_sqr = 100;
