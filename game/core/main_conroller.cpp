@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 #include "engine/ui/joystick.h"
+#include "game/allies/ally_controller.h"
 #include "game/bridge/ad_manager.h"
 #include "game/core/loading.h"
 #include "game/core/mono_pull.h"
@@ -17,6 +18,7 @@
 #include "game/missions/task_giver_controller.h"
 #include "game/missions/task_giver_windows.h"
 #include "game/player/player_controller.h"
+#include "game/spawning/ant_controller.h"
 #include "game/spawning/bot_controller.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/popup_info.h"
@@ -47,6 +49,8 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
   t.Field("player", &MainConroller::player)
       .Field("pull", &MainConroller::pull)
       .Field("spawn_controller", &MainConroller::spawn_controller)
+      .Field("spawnAnt", &MainConroller::spawnAnt)
+      .Field("ally_controller", &MainConroller::ally_controller)
       .Field("task_controller", &MainConroller::task_controller)
       .Field("achievement_controller", &MainConroller::achievement_controller)
       .Field("quest_controller", &MainConroller::quest_controller)
@@ -80,13 +84,20 @@ MainConroller* MainConroller::Instance() {
 
 // Each step relies on the ones before it, and the subscriptions made here and inside the Inits fix the
 // order in which the handlers of the shared events run: a kill is paid before the player, the mission, the
-// achievements and the quests hear of it. The spawners' own Init, the second spawner and the ally roster
-// take their places in this sequence with the creatures.
+// achievements and the quests hear of it.
 void MainConroller::OnCreate() {
   StaticData::Init();
   if (pull) pull->Init();
-  if (spawn_controller) spawn_controller->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  if (spawn_controller) {
+    spawn_controller->Init();
+    spawn_controller->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  }
+  if (spawnAnt) {
+    spawnAnt->Init();
+    spawnAnt->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  }
   if (player) player->Init();
+  if (ally_controller) ally_controller->Init();
   if (task_controller) task_controller->Init();
   if (achievement_controller) achievement_controller->Init();
   if (StaticData::MissionLevel == StaticData::MaxLevel() && next) next->interactable = false;
@@ -105,6 +116,7 @@ void MainConroller::OnCreate() {
 
 void MainConroller::OnDestroy() {
   if (spawn_controller) spawn_controller->OnDeath.UnsubscribeAll(this);
+  if (spawnAnt) spawnAnt->OnDeath.UnsubscribeAll(this);
   if (task_controller) task_controller->OnComplete.UnsubscribeAll(this);
 }
 

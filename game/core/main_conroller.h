@@ -13,6 +13,8 @@
 namespace wh {
 
 class AchievementController;
+class AllyController;
+class AntController;
 class BotController;
 class MonoPull;
 class NPCBehaviour;
@@ -30,6 +32,8 @@ class MainConroller : public Component {
   Ref<PlayerController> player;
   Ref<MonoPull> pull;                   // the level's object pool
   Ref<BotController> spawn_controller;  // the level's main creature spawner
+  Ref<AntController> spawnAnt;          // the level's second creature spawner
+  Ref<AllyController> ally_controller;  // the herd roster
   Ref<TaskController> task_controller;  // the level's mission
   Ref<AchievementController> achievement_controller;
   Ref<TaskGiverController> quest_controller;  // the quest givers

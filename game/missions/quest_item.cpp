@@ -12,7 +12,10 @@ namespace wh {
 void QuestItem::OnStart() {
   // A creature is food too (its corpse), so a creature item takes both paths.
   if (auto* food = GetObject().GetComponent<Food>()) food->OnEat.Subscribe(this, &QuestItem::Eaten);
-  if (auto* npc = GetObject().GetComponent<NPCBehaviour>()) npc->OnDeath.Subscribe(this, &QuestItem::Died);
+  if (auto* npc = GetObject().GetComponent<NPCBehaviour>()) {
+    npc->Init();
+    npc->OnDeath.Subscribe(this, &QuestItem::Died);
+  }
 }
 
 void QuestItem::Eaten(Food* food) {

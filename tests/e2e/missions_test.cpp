@@ -1,9 +1,11 @@
 // Missions, quests and achievements played through the automation console on the game scene, each test
 // from a fresh preference store: reaching a task's place wins the level and its panel pays the reward, a
-// countdown level kills the player when its time runs out, a quest taken from the quest giver pays on its
-// panel, and an achievement advances, survives a restart and pays once when claimed.
+// countdown level kills the player when its time runs out, kills and meals count for their tasks, a corpse
+// carried into the base is delivered once, a quest taken from the quest giver pays on its panel, and an
+// achievement advances, survives a restart and pays once when claimed.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +64,32 @@ class MissionsTest : public ::testing::Test {
     Ok({{"cmd", "set"}, {"path", kPlayer}, {"field", "position"}, {"value", {p[0], 0.05, p[2]}}});
     Frames(3);
   }
+  Json Call(const std::string& path, const std::string& component, const std::string& method,
+            const Json& args = Json::array()) {
+    return Ok({{"cmd", "call"}, {"path", path}, {"component", component}, {"method", method}, {"args", args}})
+        ["result"];
+  }
+  // Spawns a creature of `key` and bites it to death where the player stands.
+  std::string Hunt(const std::string& key) {
+    const std::string prey = Call("GameController", "BotController", "Spawn", {key});
+    EXPECT_FALSE(prey.empty()) << key;
+    if (prey.empty()) return prey;
+    for (int bite = 0; bite < 30 && !Call(prey, "NPCBehaviour", "Dead").get<bool>(); ++bite) {
+      const Json p = Ok({{"cmd", "get"}, {"path", kPlayer}, {"field", "position"}})["value"];
+      const double yaw = Ok({{"cmd", "get"}, {"path", kPlayer}, {"field", "rotation_euler"}})["value"][1]
+                             .get<double>() * M_PI / 180;
+      Ok({{"cmd", "set"}, {"path", prey}, {"field", "position"},
+          {"value", {p[0].get<double>() + 2 * std::sin(yaw), p[1].get<double>() + 0.3,
+                     p[2].get<double>() + 2 * std::cos(yaw)}}});
+      Set(kPlayer, "PlayerController", "stats.current_values.health", 100);
+      Step(0.1);
+      Click("HUD/Attack");
+      Step(0.9);
+    }
+    EXPECT_TRUE(Call(prey, "NPCBehaviour", "Dead").get<bool>()) << prey;
+    Step(0.1);
+    return prey;
+  }
   double TimeScaleFrozenFor(double seconds) {
     const double before = Step(0)["time"];
     return Step(seconds)["time"].get<double>() - before;
@@ -110,6 +138,43 @@ TEST_F(MissionsTest, ACountdownLevelKillsThePlayerWhenItsTimeRunsOut) {
   EXPECT_TRUE(Active("HUD/DeadScreen"));
   EXPECT_EQ(Text("HUD/Countdown/Panel/Time"), "00:00");
   EXPECT_NEAR(TimeScaleFrozenFor(1), 0, 1e-9) << "death pauses the game";
+}
+
+TEST_F(MissionsTest, KillsCountForAKillTaskInsideItsZoneAndMealsForAnEatTask) {
+  Launch(4);  // kill three boars near the big rock
+  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "0/3");
+  MoveToObject(Get("Mission", "TaskController", "current_task.point"));
+  Hunt("Boar");
+  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "1/3");
+  EXPECT_EQ(Get("Mission", "TaskController", "current_task.task_key_value.value"), 2);
+
+  Restart(2);  // eat two zebras
+  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "0/2");
+  Hunt("Zebra");
+  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "0/2") << "a kill is no meal";
+  ASSERT_TRUE(Active("HUD/Eat"));
+  ASSERT_TRUE(Click("HUD/Eat"));
+  Step(0.1);
+  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "1/2");
+}
+
+TEST_F(MissionsTest, ACorpseCarriedIntoTheBaseIsDeliveredForItsRewardOnce) {
+  Launch(1);
+  const std::string prey = Hunt("Zebra");
+  const int reward = Get(prey, "NPCBehaviour", "reward");
+  ASSERT_GT(reward, 0);
+  const int paid_for_kill = Pref("GoldCurrent");
+  ASSERT_TRUE(Click("HUD/Grab"));
+  ASSERT_EQ(Get(prey, "NPCBehaviour", "isGrap"), true);
+  MoveToObject("Base");
+  EXPECT_EQ(LogCount("Yeeeee"), 1);
+  EXPECT_EQ(Pref("GoldCurrent"), paid_for_kill + reward);
+  EXPECT_EQ(Get(prey, "NPCBehaviour", "isBringToBase"), true);
+  Ok({{"cmd", "set"}, {"path", kPlayer}, {"field", "position"}, {"value", {0, 0.05, 0}}});
+  Frames(3);
+  MoveToObject("Base");
+  EXPECT_EQ(LogCount("Yeeeee"), 2) << "brought in again";
+  EXPECT_EQ(Pref("GoldCurrent"), paid_for_kill + reward) << "but paid once";
 }
 
 TEST_F(MissionsTest, AQuestFromTheQuestGiverIsCountedAndPaysOnItsPanel) {
