@@ -5,6 +5,7 @@
 // achievement advances, survives a restart and pays once when claimed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -66,8 +67,11 @@ class MissionsTest : public ::testing::Test {
   }
   Json Call(const std::string& path, const std::string& component, const std::string& method,
             const Json& args = Json::array()) {
-    return Ok({{"cmd", "call"}, {"path", path}, {"component", component}, {"method", method}, {"args", args}})
-        ["result"];
+    return Ok({{"cmd", "call"},
+               {"path", path},
+               {"component", component},
+               {"method", method},
+               {"args", args}})["result"];
   }
   // Spawns a creature of `key` and bites it to death where the player stands.
   std::string Hunt(const std::string& key) {
@@ -76,11 +80,15 @@ class MissionsTest : public ::testing::Test {
     if (prey.empty()) return prey;
     for (int bite = 0; bite < 30 && !Call(prey, "NPCBehaviour", "Dead").get<bool>(); ++bite) {
       const Json p = Ok({{"cmd", "get"}, {"path", kPlayer}, {"field", "position"}})["value"];
-      const double yaw = Ok({{"cmd", "get"}, {"path", kPlayer}, {"field", "rotation_euler"}})["value"][1]
-                             .get<double>() * M_PI / 180;
-      Ok({{"cmd", "set"}, {"path", prey}, {"field", "position"},
-          {"value", {p[0].get<double>() + 2 * std::sin(yaw), p[1].get<double>() + 0.3,
-                     p[2].get<double>() + 2 * std::cos(yaw)}}});
+      const double yaw =
+          Ok({{"cmd", "get"}, {"path", kPlayer}, {"field", "rotation_euler"}})["value"][1].get<double>() *
+          M_PI / 180;
+      Ok({{"cmd", "set"},
+          {"path", prey},
+          {"field", "position"},
+          {"value",
+           {p[0].get<double>() + 2 * std::sin(yaw), p[1].get<double>() + 0.3,
+            p[2].get<double>() + 2 * std::cos(yaw)}}});
       Set(kPlayer, "PlayerController", "stats.current_values.health", 100);
       Step(0.1);
       Click("HUD/Attack");
@@ -131,9 +139,14 @@ TEST_F(MissionsTest, ACountdownLevelKillsThePlayerWhenItsTimeRunsOut) {
   const double limit = Get("HUD/Countdown", "Timer", "totalTime");
   ASSERT_GT(limit, 10);
   EXPECT_EQ(Text("HUD/Countdown/Panel/Time"), "02:30");
-  Step(limit - 5);
+  // The level's animals may hunt the player meanwhile: keep it alive, so that only the clock can kill it.
+  for (double left = limit - 5; left > 0; left -= 5) {
+    Set(kPlayer, "PlayerController", "stats.current_values.health", 100);
+    Step(std::min(5.0, left));
+  }
   EXPECT_EQ(Text("HUD/Countdown/Panel/Time"), "00:05");
   EXPECT_FALSE(Active("HUD/DeadScreen"));
+  Set(kPlayer, "PlayerController", "stats.current_values.health", 100);
   Step(6);
   EXPECT_TRUE(Active("HUD/DeadScreen"));
   EXPECT_EQ(Text("HUD/Countdown/Panel/Time"), "00:00");
@@ -165,11 +178,12 @@ TEST_F(MissionsTest, ACorpseCarriedIntoTheBaseIsDeliveredForItsRewardOnce) {
   ASSERT_GT(reward, 0);
   const int paid_for_kill = Pref("GoldCurrent");
   ASSERT_TRUE(Click("HUD/Grab"));
-  ASSERT_EQ(Get(prey, "NPCBehaviour", "isGrap"), true);
+  const std::string carried = Get(kPlayer, "PlayerController", "Grab");  // it rides on the player now
+  ASSERT_EQ(Get(carried, "NPCBehaviour", "isGrap"), true);
   MoveToObject("Base");
   EXPECT_EQ(LogCount("Yeeeee"), 1);
   EXPECT_EQ(Pref("GoldCurrent"), paid_for_kill + reward);
-  EXPECT_EQ(Get(prey, "NPCBehaviour", "isBringToBase"), true);
+  EXPECT_EQ(Get(carried, "NPCBehaviour", "isBringToBase"), true);
   Ok({{"cmd", "set"}, {"path", kPlayer}, {"field", "position"}, {"value", {0, 0.05, 0}}});
   Frames(3);
   MoveToObject("Base");
