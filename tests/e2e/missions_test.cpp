@@ -191,6 +191,17 @@ TEST_F(MissionsTest, ACorpseCarriedIntoTheBaseIsDeliveredForItsRewardOnce) {
   EXPECT_EQ(Pref("GoldCurrent"), paid_for_kill + reward) << "but paid once";
 }
 
+TEST_F(MissionsTest, ArrivingWithTheMeatChunkInTheMouthWinsTheCarryingLevel) {
+  Launch(10);
+  MoveToObject("MeatChunk");
+  ASSERT_TRUE(Click("HUD/Grab"));
+  ASSERT_EQ(Get(kPlayer, "PlayerController", "grabing"), true);
+  EXPECT_EQ(LogCount("WIN"), 0);
+  MoveToObject(Get("Mission", "TaskController", "current_task.point"));
+  EXPECT_EQ(LogCount("Ваууууу"), 1);
+  EXPECT_EQ(LogCount("WIN"), 1);
+}
+
 TEST_F(MissionsTest, AQuestFromTheQuestGiverIsCountedAndPaysOnItsPanel) {
   Launch(0);
   EXPECT_FALSE(Active("HUD/QuestWindow"));
