@@ -149,7 +149,7 @@ void PlayerController::OnFrame() {
     step_snd->mute = motion_speed == 0;
     step_snd->pitch = std::clamp(motion_speed / base_speed * 1.5f, 0.1f, 2.0f);
   }
-  trans().Translate({0, 0, motion_speed * dt}, Space::Self);
+  Walk(motion_speed * dt);
   if (anim) {
     // Turning on the spot counts as moving.
     anim->SetBool("Moving", joystic_value.x != 0 || y != 0);
@@ -171,6 +171,7 @@ void PlayerController::Jump() {
   // No ground test: the jump button's cool-down is the only limit.
   if (Rigidbody* body = rb(); body && jump_target) {
     body->velocity = (jump_target->GetTransform().Position() - position()) * jump_speed;
+    airborne_ = true;
   }
 }
 

@@ -1,11 +1,11 @@
 // Whole-program runs without the console: the command line, headless runs to their end, the choice of the
 // first scene, the log file, and scene files that cannot be loaded.
-#include "game_process.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+
+#include "game_process.h"
 
 namespace wh::e2e {
 namespace {

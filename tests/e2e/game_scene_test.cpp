@@ -22,17 +22,11 @@ class GameSceneTest : public ::testing::Test {
             "--data",     DataDir(),      "--prefs", scratch / "prefs.sqlite"};
   }
 
-  Json Ok(const Json& command) {
-    Json reply = game->Send(command);
-    EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump();
-    return reply;
-  }
+  Json Ok(const Json& command) { return game->Ok(command); }
   Json Get(const std::string& path, const std::string& component, const std::string& field) {
-    return Ok({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+    return game->Get(path, component, field);
   }
-  Json GetObject(const std::string& path, const std::string& field) {
-    return Ok({{"cmd", "get"}, {"path", path}, {"field", field}})["value"];
-  }
+  Json GetObject(const std::string& path, const std::string& field) { return game->Get(path, "", field); }
   void Set(const std::string& path, const std::string& component, const std::string& field,
            const Json& value) {
     Ok({{"cmd", "set"}, {"path", path}, {"component", component}, {"field", field}, {"value", value}});
