@@ -22,6 +22,7 @@
 #include "game/creatures/npc_behaviour.h"
 #include "game/missions/task_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
+#include "game/player/follow_camera.h"
 #include "game/player/food.h"
 #include "game/player/height_slider.h"
 #include "game/player/interractable_sercher.h"
@@ -66,6 +67,7 @@ void RegisterGameTypes() {
   Registry::Register<TaskController>("TaskController");
   Registry::Register<PlayerController>("PlayerController");
   Registry::Register<PlayerGroundChecker>("PlayerGroundChecker");
+  Registry::Register<FollowCamera>("FollowCamera");
   Registry::Register<HeightSlider>("HeightSlider");
   Registry::Register<PlayerStartPosition>("PlayerStartPosition");
   Registry::Register<InterractableSercher>("InterractableSercher");

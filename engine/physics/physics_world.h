@@ -67,6 +67,9 @@ class PhysicsWorld : public EngineSystem {
   // capsule) sweep; a terrain never does.
   std::optional<RaycastHit> Sweep(const Collider& collider, const glm::vec3& motion,
                                   uint32_t layer_mask = kAllLayers);
+  // The same for a ball of `radius` starting at `origin` (a camera keeping clear of what stands in its view).
+  std::optional<RaycastHit> SweepSphere(const glm::vec3& origin, float radius, const glm::vec3& motion,
+                                        uint32_t layer_mask = kAllLayers);
 
   glm::vec3 Gravity() const { return gravity_; }
   void SetGravity(const glm::vec3& gravity);
@@ -140,6 +143,9 @@ class PhysicsWorld : public EngineSystem {
   Rigidbody* FindBody(const Collider& collider) const;
   Pose ShapePose(const Collider& collider) const;
   Pose ShapePoseInBody(const Collider& collider, const Rigidbody& body) const;
+  std::optional<RaycastHit> SweepShape(const btConvexShape& shape, const glm::vec3& position,
+                                       const glm::quat& rotation, const glm::vec3& motion,
+                                       uint32_t layer_mask);
   template <typename Callback>
   void CastRay(const glm::vec3& origin, const glm::vec3& direction, float length, Callback& callback);
 

@@ -118,18 +118,32 @@ struct PhysicsWorld::SweepCallback : btCollisionWorld::ClosestConvexResultCallba
 
 std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const glm::vec3& motion,
                                               uint32_t layer_mask) {
-  const float length = glm::length(motion);
-  if (!(length > 0) || layer_mask == 0 || collider.world_ != this) return std::nullopt;
+  if (collider.world_ != this) return std::nullopt;
   Sync();
   if (!collider.shape_ || !collider.shape_->isConvex()) return std::nullopt;
+  Pose pose = ShapePose(collider);
+  return SweepShape(static_cast<const btConvexShape&>(*collider.shape_), pose.position, pose.rotation, motion,
+                    layer_mask);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SweepSphere(const glm::vec3& origin, float radius,
+                                                    const glm::vec3& motion, uint32_t layer_mask) {
+  Sync();
+  btSphereShape sphere(std::max(radius, 1e-3f));
+  return SweepShape(sphere, origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), motion, layer_mask);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SweepShape(const btConvexShape& shape, const glm::vec3& position,
+                                                   const glm::quat& rotation, const glm::vec3& motion,
+                                                   uint32_t layer_mask) {
+  const float length = glm::length(motion);
+  if (!(length > 0) || layer_mask == 0) return std::nullopt;
   if (bounds_stale_) {
     world_->updateAabbs();
     bounds_stale_ = false;
   }
-  const auto& shape = static_cast<const btConvexShape&>(*collider.shape_);
-  Pose pose = ShapePose(collider);
-  btTransform from = ToBt(pose.position, pose.rotation);
-  btTransform to = ToBt(pose.position + motion, pose.rotation);
+  btTransform from = ToBt(position, rotation);
+  btTransform to = ToBt(position + motion, rotation);
   SweepCallback callback(layer_mask, from.getOrigin(), to.getOrigin());
   world_->convexSweepTest(&shape, from, to, callback);
   if (!callback.hasHit()) return std::nullopt;
