@@ -71,6 +71,7 @@ class PlayerController : public Component {
 
   // Interaction.
   Ref<ImageWidget> btn_eat_image, btn_ally_image;  // context buttons; their objects are shown and hidden
+  Ref<TextWidget> btn_eat_text, btn_ally_text;     // their labels: eat or drink, tame or baby
   std::string eat_spr, drink_spr;                  // eat button looks: food, water
   std::string ally_spr, baby_spr;                  // ally button looks: taming, baby
   float ally_info_popup_delay = 15;                // seconds of quiet after a level message

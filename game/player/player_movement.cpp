@@ -48,6 +48,8 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
       .Field("damage_popup", &PlayerController::damage_popup)
       .Field("btn_eat_image", &PlayerController::btn_eat_image)
       .Field("btn_ally_image", &PlayerController::btn_ally_image)
+      .Field("btn_eat_text", &PlayerController::btn_eat_text)
+      .Field("btn_ally_text", &PlayerController::btn_ally_text)
       .Field("eat_spr", &PlayerController::eat_spr)
       .Field("drink_spr", &PlayerController::drink_spr)
       .Field("ally_spr", &PlayerController::ally_spr)
@@ -101,6 +103,9 @@ void PlayerController::Init() {
   for (StatType type : kAllStats) maxima[type] = StaticData::GetStatValue(type);
   stats = PlayerStats(maxima);
   stats.OnValueChanged.Subscribe(this, &PlayerController::UpdateIndicator);
+  for (const auto& [type, indicator] : indicators) {
+    if (indicator) indicator->ShowAmount(stats[type], stats.GetMaxValue(type));
+  }
   if (inter_serch) {
     inter_serch->OnObjectEnter.Subscribe(this, &PlayerController::Interractable_Enter);
     inter_serch->OnObjectExit.Subscribe(this, &PlayerController::Interractable_Exit);

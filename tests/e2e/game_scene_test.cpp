@@ -161,6 +161,7 @@ TEST_F(GameSceneTest, EatingTheFruitAddsItsValuesAndShowsTheGain) {
   MoveTo(fruit[0].get<double>(), fruit[2].get<double>() - 1.5);
   ASSERT_TRUE(Active("HUD/Eat"));
   EXPECT_EQ(Get("HUD/Eat", "Image", "sprite"), Get(kPlayer, "PlayerController", "eat_spr"));
+  EXPECT_EQ(Get("HUD/Eat/Label", "Text", "text"), "吃");
 
   const int hunger = Stat("hunger"), health = Stat("health");
   ASSERT_TRUE(Click("HUD/Eat"));
@@ -170,12 +171,34 @@ TEST_F(GameSceneTest, EatingTheFruitAddsItsValuesAndShowsTheGain) {
   EXPECT_FALSE(Active("HUD/Eat")) << "the fruit was the only food in reach";
 }
 
+TEST_F(GameSceneTest, TheSingleFruitIsUsedUpAndGrowsBackAfterItsTime) {
+  const Json fruit = GetObject("FruitPile", "position");
+  MoveTo(fruit[0].get<double>(), fruit[2].get<double>() - 1.5);
+  ASSERT_TRUE(Click("HUD/Eat"));
+  Frames(2);
+  EXPECT_FALSE(Get("FruitPile", "ModelRenderer", "enabled").get<bool>()) << "eaten, it is gone";
+  MoveTo(fruit[0].get<double>() + 20, fruit[2].get<double>());  // out of reach and back
+  MoveTo(fruit[0].get<double>(), fruit[2].get<double>() - 1.5);
+  EXPECT_FALSE(Active("HUD/Eat")) << "nothing left to eat";
+
+  const double regrow = Get("FruitPile", "Food", "regrow_time");
+  ASSERT_GT(regrow, 0);
+  MoveTo(fruit[0].get<double>() + 20, fruit[2].get<double>());
+  Step(regrow);
+  EXPECT_TRUE(Get("FruitPile", "ModelRenderer", "enabled").get<bool>());
+  EXPECT_TRUE(LogHas("FruitPile grew back"));
+  MoveTo(fruit[0].get<double>(), fruit[2].get<double>() - 1.5);
+  EXPECT_TRUE(Active("HUD/Eat")) << "it can be eaten again";
+}
+
 TEST_F(GameSceneTest, DrinkingAtThePondRefillsEnergyAndAtTheTroughAddsItsValue) {
   SetStat("energy", 10);
   const Json pond = GetObject("Pond", "position");
   MoveTo(pond[0].get<double>(), pond[2].get<double>());
   ASSERT_TRUE(Active("HUD/Eat"));
   EXPECT_EQ(Get("HUD/Eat", "Image", "sprite"), Get(kPlayer, "PlayerController", "drink_spr"));
+  EXPECT_NE(Get("HUD/Eat", "Image", "sprite"), Get(kPlayer, "PlayerController", "eat_spr"));
+  EXPECT_EQ(Get("HUD/Eat/Label", "Text", "text"), "喝");
   ASSERT_TRUE(Click("HUD/Eat"));
   EXPECT_EQ(Stat("energy"), MaxStat("energy"));
   EXPECT_TRUE(Active("HUD/Eat")) << "endless water can be drunk again";
