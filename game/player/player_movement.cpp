@@ -144,9 +144,9 @@ void PlayerController::OnFrame() {
   if (y != 0) {
     motion_speed = y > 0 ? y * base_speed * speed_multipler : y * back_speed;
     if (playerMotionAudioSource) playerMotionAudioSource->SetEnabled(true);
-    Log::Info("yidong");
+    Log::Debug("yidong");
   } else {
-    Log::Info("stop");
+    Log::Debug("stop");
     if (playerMotionAudioSource) playerMotionAudioSource->SetEnabled(false);
   }
 
