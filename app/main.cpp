@@ -86,6 +86,11 @@ int Run(const CommandLine& options) {
       renderer = std::make_unique<Renderer>(
           std::make_unique<GlBackend>(window->IsGles() ? ShaderDialect::Es300 : ShaderDialect::Desktop330));
       renderer->LoadFont();
+      if (window->Samples() > 0) {
+        Log::Info("wildhorn: {}x multisample anti-aliasing", window->Samples());
+      } else {
+        Log::Info("wildhorn: the display offers no multisampling; edges are drawn plain");
+      }
     } catch (const std::exception& e) {
       if (options.screenshot) {
         std::fprintf(stderr, "wildhorn: no window for --screenshot: %s\n", e.what());
