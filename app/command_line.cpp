@@ -91,6 +91,7 @@ const Option kOptions[] = {
     {"--size", true, [](CommandLine& c, auto& o, auto& v) { ParseSize(c, o, v); }},
     {"--fullscreen", false, [](CommandLine& c, auto&, auto&) { c.fullscreen = true; }},
     {"--no-vsync", false, [](CommandLine& c, auto&, auto&) { c.vsync = false; }},
+    {"--debug-log", false, [](CommandLine& c, auto&, auto&) { c.debug_log = true; }},
     {"--max-fps", true,
      [](CommandLine& c, auto& o, auto& v) { c.max_fps = static_cast<int>(ParseWhole(o, v, 0, 1000)); }},
 };
@@ -161,6 +162,7 @@ std::string Usage() {
   --fullscreen      start fullscreen (F11 toggles)
   --no-vsync        do not wait for the display's refresh
   --max-fps N       cap the frame rate of a windowed run (0: no cap beyond vsync)
+  --debug-log       also write debug lines (the per-frame movement lines) to stderr and the log file
   --help            print this text
 
 Without --frames or --seconds a headless run goes on in real time until interrupted (Ctrl-C).

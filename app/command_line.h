@@ -27,7 +27,8 @@ struct CommandLine {
   int width = 1280, height = 720;         // window size (--size WxH)
   bool fullscreen = false;
   bool vsync = true;
-  int max_fps = 0;  // windowed frame-rate cap; 0: none beyond vsync
+  int max_fps = 0;         // windowed frame-rate cap; 0: none beyond vsync
+  bool debug_log = false;  // debug lines to stderr and the log file too, not only to the in-memory ring
 };
 
 class CommandLineError : public std::runtime_error {

@@ -1,5 +1,11 @@
 // Wildhorn's entry point: the command line, the log sinks, the preference store and the engine, then one
 // loop: the automation console, a headless run, or (once engine/render provides one) a window.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
 #include "app/command_line.h"
 #include "app/headless_loop.h"
 #include "app/platform.h"
@@ -15,12 +21,6 @@
 #include "engine/ui/sdl_input.h"
 #include "game/core/static_data.h"
 #include "game/register_game.h"
-
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <random>
 
 namespace wh {
 namespace {
@@ -38,16 +38,16 @@ std::string DefaultDataDir() {
 }
 
 // stderr (stdout is kept for the automation protocol), a rotating file beside the preference store, and
-// the in-memory ring that the automation console reads.
-std::shared_ptr<RingLogSink> AttachLogSinks(const std::string& prefs_path) {
-  Log::AddSink(std::make_shared<StderrLogSink>());
+// the in-memory ring that the automation console reads. Debug lines go to the ring only, unless `debug`.
+std::shared_ptr<RingLogSink> AttachLogSinks(const std::string& prefs_path, bool debug) {
+  Log::AddSink(std::make_shared<StderrLogSink>(debug));
   auto ring = std::make_shared<RingLogSink>();
   Log::AddSink(ring);
   std::filesystem::path folder = std::filesystem::path(prefs_path).parent_path();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   std::string log_path = (folder / "wildhorn.log").string();
-  auto file = std::make_shared<FileLogSink>(log_path, kLogFileBytes);
+  auto file = std::make_shared<FileLogSink>(log_path, kLogFileBytes, debug);
   if (file->IsOpen()) {
     Log::AddSink(file);
   } else {
@@ -70,7 +70,7 @@ int Run(const CommandLine& options) {
     return 2;
   }
   std::string prefs_path = options.prefs_path.value_or(Preferences::DefaultPath());
-  std::shared_ptr<RingLogSink> ring = AttachLogSinks(prefs_path);
+  std::shared_ptr<RingLogSink> ring = AttachLogSinks(prefs_path, options.debug_log);
   RegisterAllTypes();
 
   // A window, when one is wanted and can be had; otherwise the run is headless.
@@ -78,15 +78,19 @@ int Run(const CommandLine& options) {
   std::unique_ptr<Renderer> renderer;
   if (!options.headless) {
     try {
-      window = std::make_unique<Window>(
-          WindowSettings{.width = options.width,
-                         .height = options.height,
-                         .fullscreen = options.fullscreen,
-                         .vsync = options.vsync,
-                         .max_fps = options.max_fps});
+      window = std::make_unique<Window>(WindowSettings{.width = options.width,
+                                                       .height = options.height,
+                                                       .fullscreen = options.fullscreen,
+                                                       .vsync = options.vsync,
+                                                       .max_fps = options.max_fps});
       renderer = std::make_unique<Renderer>(
           std::make_unique<GlBackend>(window->IsGles() ? ShaderDialect::Es300 : ShaderDialect::Desktop330));
       renderer->LoadFont();
+      if (window->Samples() > 0) {
+        Log::Info("wildhorn: {}x multisample anti-aliasing", window->Samples());
+      } else {
+        Log::Info("wildhorn: the display offers no multisampling; edges are drawn plain");
+      }
     } catch (const std::exception& e) {
       if (options.screenshot) {
         std::fprintf(stderr, "wildhorn: no window for --screenshot: %s\n", e.what());
@@ -117,7 +121,8 @@ int Run(const CommandLine& options) {
 
   InstallStopSignals();
   if (options.screenshot) {
-    if (!RunAndScreenshot(engine, platform.Render(), *options.screenshot, static_cast<int>(*options.frames))) {
+    if (!RunAndScreenshot(engine, platform.Render(), *options.screenshot,
+                          static_cast<int>(*options.frames))) {
       return 1;
     }
   } else if (options.automation) {
@@ -133,7 +138,8 @@ int Run(const CommandLine& options) {
         render.RequestScreenshot(path);
         render.Render();  // draws the current state again; no game time passes
         std::error_code error;
-        if (!std::filesystem::exists(path, error)) throw std::runtime_error("the screenshot could not be written");
+        if (!std::filesystem::exists(path, error))
+          throw std::runtime_error("the screenshot could not be written");
         glm::ivec2 size = shown->DrawableSize();
         return AutomationHooks::Size{size.x, size.y};
       };

@@ -42,6 +42,7 @@
 #include "game/missions/task_giver_controller.h"
 #include "game/missions/task_giver_windows.h"
 #include "game/player/enemies_interractible_sercher.h"
+#include "game/player/follow_camera.h"
 #include "game/player/food.h"
 #include "game/player/height_slider.h"
 #include "game/player/interractable_sercher.h"
@@ -114,6 +115,7 @@ void RegisterGameTypes() {
   Registry::Register<LooseScrin>("LooseScrin");
   Registry::Register<PlayerController>("PlayerController");
   Registry::Register<PlayerGroundChecker>("PlayerGroundChecker");
+  Registry::Register<FollowCamera>("FollowCamera");
   Registry::Register<HeightSlider>("HeightSlider");
   Registry::Register<PlayerStartPosition>("PlayerStartPosition");
   Registry::Register<InterractableSercher>("InterractableSercher");

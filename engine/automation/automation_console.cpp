@@ -1,12 +1,5 @@
 #include "engine/automation/automation_console.h"
 
-#include "engine/automation/command_args.h"
-#include "engine/automation/field_access.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/type_registry.h"
-#include "engine/prefs/preferences.h"
-
 #include <fmt/format.h>
 
 #include <cfloat>
@@ -15,6 +8,13 @@
 #include <filesystem>
 #include <istream>
 #include <ostream>
+
+#include "engine/automation/command_args.h"
+#include "engine/automation/field_access.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/prefs/preferences.h"
 
 namespace wh {
 namespace {
@@ -159,8 +159,11 @@ Json LogLines(Session& s, const CommandArgs& a) {
   auto since = static_cast<uint64_t>(a.OptionalInteger("since", 0, INT64_MAX).value_or(0));
   Json lines = Json::array();
   for (const RingLogSink::Line& line : s.log.Since(since)) {
-    lines.push_back(
-        {{"n", line.n}, {"level", line.level == LogLevel::Error ? "error" : "info"}, {"text", line.text}});
+    lines.push_back({{"n", line.n},
+                     {"level", line.level == LogLevel::Error   ? "error"
+                               : line.level == LogLevel::Debug ? "debug"
+                                                               : "info"},
+                     {"text", line.text}});
   }
   return {{"lines", std::move(lines)}, {"next", Log::NextLineNumber()}};
 }
