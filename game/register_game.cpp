@@ -4,11 +4,12 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/demo_ticker.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/register_physics.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/register_ui.h"
-#include "engine/core/type_registry.h"
 #include "game/allies/ally.h"
+#include "game/bridge/ad_controls.h"
 #include "game/bridge/ad_manager.h"
 #include "game/bridge/email_manager.h"
 #include "game/bridge/more_game_manager.h"
@@ -20,6 +21,9 @@
 #include "game/core/mono_pull.h"
 #include "game/creatures/motion_speed_smb.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/menu/first_script.h"
+#include "game/menu/lvl_button.h"
+#include "game/menu/menu_controller.h"
 #include "game/missions/task_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/food.h"
@@ -46,6 +50,7 @@ void RegisterGameTypes() {
   Registry::Register<Loading>("Loading");
   Registry::Register<MonoPull>("MonoPull");
   Registry::Register<ADManager>("ADManager");
+  Registry::Register<AdControls>("AdControls");
   Registry::Register<EmailManager>("EmailManager");
   Registry::Register<MoreGameManager>("MoreGameManager");
   Registry::Register<PolicyManager>("PolicyManager");
@@ -73,6 +78,9 @@ void RegisterGameTypes() {
   Registry::Register<Sleep>("Sleep");
   Registry::Register<NPCBehaviour>("NPCBehaviour");
   Registry::Register<Ally>("Ally");
+  Registry::Register<FirstScript>("FirstScript");
+  Registry::Register<LvlButton>("LvlButton");
+  Registry::Register<MenuController>("MenuController");
 
   // Animator state callbacks named by data/animators.
   StateBehaviours::Register<MotionSpeedSMB>("MotionSpeedSMB");

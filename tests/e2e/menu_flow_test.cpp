@@ -1,0 +1,100 @@
+// The menu as a player and the host reach it through the automation console, with a fresh store: which
+// levels it offers, how a win opens the next one, and a level opened by the host's video report.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game_process.h"
+
+namespace wh::e2e {
+namespace {
+
+class MenuFlowTest : public ::testing::Test {
+ protected:
+  MenuFlowTest()
+      : game(scratch, {"--headless", "--automation", "--data", DataDir(), "--prefs", scratch / "p.sqlite"}) {}
+
+  static std::string LevelButton(int level) {
+    return "LevelSelect/Levels/Block_" + std::to_string((level - 1) / 10 + 1) + "/" + std::to_string(level);
+  }
+  Json Click(const std::string& path) { return game.Send({{"cmd", "click"}, {"path", path}}); }
+  std::string Step(int frames = 1) { return game.Send({{"cmd", "step"}, {"frames", frames}})["scene"]; }
+  bool Logged(const std::string& text, int64_t since) {
+    const Json reply = game.Send({{"cmd", "log"}, {"since", since}});
+    for (const Json& line : reply["lines"]) {
+      if (line["text"] == text) return true;
+    }
+    return false;
+  }
+  int64_t LogNext() { return game.Send({{"cmd", "log"}})["next"]; }
+  int64_t CallsNext() { return game.Send({{"cmd", "hostcalls"}})["next"]; }
+  Json CallsSince(int64_t n) { return game.Send({{"cmd", "hostcalls"}, {"since", n}})["calls"]; }
+  void OpenLevelSelect() { ASSERT_EQ(Click("Menu/Play")["clicked"], true); }
+  std::string Look(int level) {
+    return game.Send(
+        {{"cmd", "get"}, {"path", LevelButton(level)}, {"component", "Image"}, {"field", "sprite"}})["value"];
+  }
+
+  Scratch scratch;
+  GameProcess game;
+};
+
+TEST_F(MenuFlowTest, LevelOneOnlyUntilItIsWonThenLevelTwo) {
+  Step();
+  ASSERT_EQ(Click("StartScreen/Play")["clicked"], true);
+  OpenLevelSelect();
+  int64_t log = LogNext();
+  EXPECT_EQ(Click(LevelButton(2))["clicked"], true);
+  EXPECT_EQ(Step(), "menu");
+  EXPECT_TRUE(Logged("nonono", log));
+
+  EXPECT_EQ(Click(LevelButton(1))["clicked"], true);
+  EXPECT_EQ(Step(2), "game");
+  game.Send({{"cmd", "call"},
+             {"path", "GameController"},
+             {"component", "TaskController"},
+             {"method", "CompleteMission"}});
+  EXPECT_EQ(game.Send({{"cmd", "prefs"}})["values"]["HigestLevel"], 2);
+  game.Send(
+      {{"cmd", "call"}, {"path", "GameController"}, {"component", "MainConroller"}, {"method", "Menu"}});
+  EXPECT_EQ(Step(2), "menu");
+
+  OpenLevelSelect();
+  EXPECT_EQ(Look(1), "sprites/level_done.png");
+  EXPECT_EQ(Look(2), "sprites/level_open.png");
+  log = LogNext();
+  int64_t calls = CallsNext();
+  EXPECT_EQ(Click(LevelButton(2))["clicked"], true);
+  EXPECT_EQ(Step(2), "game");
+  EXPECT_TRUE(Logged("yiguoguan", log));
+  EXPECT_EQ(CallsSince(calls)[0]["method"], "ShowPause");
+}
+
+TEST_F(MenuFlowTest, ALevelOpenedByTheHostsVideoStartsWithoutThePauseAdvertisement) {
+  Step();
+  game.Send(
+      {{"cmd", "host"}, {"object", "MenuController"}, {"method", "LevelVideo_CallBack"}, {"arg", "31"}});
+  EXPECT_EQ(Step(2), "menu");
+  int64_t calls = CallsNext();
+  game.Send(
+      {{"cmd", "host"}, {"object", "MenuController"}, {"method", "LevelVideo_CallBack"}, {"arg", "12"}});
+  EXPECT_EQ(Step(2), "game");
+  Json values = game.Send({{"cmd", "prefs"}})["values"];
+  EXPECT_EQ(values["Level12"], 1);
+  EXPECT_FALSE(values.contains("Level31"));
+  EXPECT_EQ(CallsSince(calls), Json::array());
+
+  game.Send(
+      {{"cmd", "call"}, {"path", "GameController"}, {"component", "MainConroller"}, {"method", "Menu"}});
+  EXPECT_EQ(Step(2), "menu");
+  OpenLevelSelect();
+  Click("LevelSelect/Forw");
+  calls = CallsNext();
+  EXPECT_EQ(Click(LevelButton(12))["clicked"], true);
+  EXPECT_EQ(Step(2), "game");
+  const Json after = CallsSince(calls);
+  EXPECT_EQ(after.size(), 0u) << after.dump();
+}
+
+}  // namespace
+}  // namespace wh::e2e
