@@ -43,6 +43,8 @@
 #include "game/ui/indicator.h"
 #include "game/ui/popup_info.h"
 #include "game/ui/sounder.h"
+#include "game/ui/upgrade_box.h"
+#include "game/ui/upgrade_item.h"
 
 namespace wh {
 
@@ -64,6 +66,8 @@ void RegisterGameTypes() {
   Registry::Register<InGamePopup>("InGamePopup");
   Registry::Register<PopupInfo>("PopupInfo");
   Registry::Register<DeadScreen>("DeadScreen");
+  Registry::Register<UpgradeBox>("UpgradeBox");
+  Registry::Register<UpgradeItem>("UpgradeItem");
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");
   Registry::Register<TaskController>("TaskController");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game_process.h"
 
@@ -94,6 +95,43 @@ TEST_F(MenuFlowTest, ALevelOpenedByTheHostsVideoStartsWithoutThePauseAdvertiseme
   EXPECT_EQ(Step(2), "game");
   const Json after = CallsSince(calls);
   EXPECT_EQ(after.size(), 0u) << after.dump();
+}
+
+// The upgrade panel in the level: a purchase spends the gold and raises the stat on the player and in the
+// store, and the last level cannot be passed.
+TEST(ShopFlowTest, APurchaseSpendsGoldAndRaisesTheStatUpToTheLastLevel) {
+  Scratch scratch;
+  const std::vector<std::string> args{"--headless", "--automation", "--scene", "game",
+                                      "--data",     DataDir(),      "--prefs", scratch / "p.sqlite"};
+  {
+    GameProcess first(scratch, args);  // a store from an earlier run: 2400 gold, health at level 10
+    first.Send({{"cmd", "step"}, {"frames", 1}});
+    first.Send({{"cmd", "prefs_set"}, {"key", "GoldCurrent"}, {"value", 2400}});
+    first.Send({{"cmd", "prefs_set"}, {"key", "HealthLevel"}, {"value", 10}});
+    first.Send({{"cmd", "quit"}});
+    ASSERT_EQ(first.Wait(), 0);
+  }
+  GameProcess game(scratch, args);
+  game.Send({{"cmd", "step"}, {"frames", 1}});
+  EXPECT_EQ(game.Send({{"cmd", "click"}, {"path", "Shop/Open"}})["clicked"], true);
+  EXPECT_EQ(game.Send({{"cmd", "click"}, {"path", "Shop/Panel/Rows/health/Buy"}})["clicked"], true);
+  Json values = game.Send({{"cmd", "prefs"}})["values"];
+  EXPECT_EQ(values["GoldCurrent"], 400);
+  EXPECT_EQ(values["HealthLevel"], 11);
+  Json stats =
+      game.Send({{"cmd", "get"}, {"path", "Player"}, {"component", "PlayerController"}, {"field", "stats"}});
+  EXPECT_EQ(stats["value"]["max_values"]["health"], 200);
+  EXPECT_EQ(stats["value"]["current_values"]["health"], 200);
+  EXPECT_EQ(game.Send({{"cmd", "click"}, {"path", "Shop/Panel/Rows/health/Buy"}})["clicked"], false)
+      << "the buy control is gone at the last level";
+  game.Send({{"cmd", "call"},
+             {"path", "Shop"},
+             {"component", "UpgradeBox"},
+             {"method", "IncreaseStat"},
+             {"args", {0}}});
+  values = game.Send({{"cmd", "prefs"}})["values"];
+  EXPECT_EQ(values["GoldCurrent"], 400);
+  EXPECT_EQ(values["HealthLevel"], 11);
 }
 
 }  // namespace
