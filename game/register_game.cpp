@@ -21,9 +21,13 @@
 #include "game/core/mono_pull.h"
 #include "game/creatures/motion_speed_smb.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/menu/earn_button.h"
 #include "game/menu/first_script.h"
 #include "game/menu/lvl_button.h"
 #include "game/menu/menu_controller.h"
+#include "game/menu/reward_spin_script.h"
+#include "game/menu/reward_spin_ui_handler.h"
+#include "game/menu/spin_wheel.h"
 #include "game/missions/task_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/food.h"
@@ -85,6 +89,10 @@ void RegisterGameTypes() {
   Registry::Register<FirstScript>("FirstScript");
   Registry::Register<LvlButton>("LvlButton");
   Registry::Register<MenuController>("MenuController");
+  Registry::Register<RewardSpinScript>("RewardSpinScript");
+  Registry::Register<RewardSpinUIHandler>("RewardSpinUIHandler");
+  Registry::Register<SpinWheel>("SpinWheel");
+  Registry::Register<EarnButton>("EarnButton");
 
   // Animator state callbacks named by data/animators.
   StateBehaviours::Register<MotionSpeedSMB>("MotionSpeedSMB");

@@ -97,6 +97,34 @@ TEST_F(MenuFlowTest, ALevelOpenedByTheHostsVideoStartsWithoutThePauseAdvertiseme
   EXPECT_EQ(after.size(), 0u) << after.dump();
 }
 
+TEST_F(MenuFlowTest, TheWheelCreditsItsPrizeAndSavesIt) {
+  Step();
+  Click("StartScreen/Play");
+  ASSERT_EQ(Click("Menu/WheelButton")["clicked"], true);
+  Step();
+  const int64_t log = LogNext();
+  ASSERT_EQ(Click("Wheel/Panel/Spin")["clicked"], true);
+  game.Send({{"cmd", "step"}, {"seconds", 10.5}});
+  int prize = -1;
+  const Json lines = game.Send({{"cmd", "log"}, {"since", log}})["lines"];
+  for (const Json& line : lines) {
+    const std::string text = line["text"];
+    if (text.rfind("Добавлено ", 0) == 0) prize = std::stoi(text.substr(std::string("Добавлено ").size()));
+  }
+  ASSERT_GE(prize, 0) << lines.dump();
+  EXPECT_EQ(game.Send({{"cmd", "prefs"}})["values"]["GoldCurrent"], 200 + prize);
+  game.Send({{"cmd", "quit"}});
+  EXPECT_EQ(game.Wait(), 0);
+
+  GameProcess again(scratch,
+                    {"--headless", "--automation", "--data", DataDir(), "--prefs", scratch / "p.sqlite"});
+  again.Send({{"cmd", "step"}, {"frames", 1}});
+  EXPECT_EQ(
+      again.Send(
+          {{"cmd", "get"}, {"path", "Menu/Gold/Amount"}, {"component", "Text"}, {"field", "text"}})["value"],
+      std::to_string(200 + prize));
+}
+
 // The upgrade panel in the level: a purchase spends the gold and raises the stat on the player and in the
 // store, and the last level cannot be passed.
 TEST(ShopFlowTest, APurchaseSpendsGoldAndRaisesTheStatUpToTheLastLevel) {
