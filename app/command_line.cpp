@@ -93,6 +93,13 @@ const Option kOptions[] = {
     {"--no-vsync", false, [](CommandLine& c, auto&, auto&) { c.vsync = false; }},
     {"--max-fps", true,
      [](CommandLine& c, auto& o, auto& v) { c.max_fps = static_cast<int>(ParseWhole(o, v, 0, 1000)); }},
+    {"--host", true,
+     [](CommandLine& c, auto& o, auto& v) {
+       if (v != "desktop" && v != "record") {
+         throw CommandLineError(fmt::format("{} expects desktop or record, got \"{}\"", o, v));
+       }
+       c.host = v;
+     }},
 };
 
 }  // namespace
@@ -161,6 +168,8 @@ std::string Usage() {
   --fullscreen      start fullscreen (F11 toggles)
   --no-vsync        do not wait for the display's refresh
   --max-fps N       cap the frame rate of a windowed run (0: no cap beyond vsync)
+  --host KIND       who answers the host calls: desktop (videos, pages, data clearing, exit) or record
+                    (recorded and logged only); default: desktop in a window, record when headless
   --help            print this text
 
 Without --frames or --seconds a headless run goes on in real time until interrupted (Ctrl-C).

@@ -28,6 +28,9 @@ struct CommandLine {
   bool fullscreen = false;
   bool vsync = true;
   int max_fps = 0;  // windowed frame-rate cap; 0: none beyond vsync
+  // Who answers the game's host calls: "desktop" (the desktop host) or "record" (recorded only).
+  // Unset: the desktop host in a window, recording when headless.
+  std::optional<std::string> host;
 };
 
 class CommandLineError : public std::runtime_error {

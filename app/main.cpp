@@ -1,5 +1,13 @@
 // Wildhorn's entry point: the command line, the log sinks, the preference store and the engine, then one
 // loop: the automation console, a headless run, or (once engine/render provides one) a window.
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
 #include "app/command_line.h"
 #include "app/headless_loop.h"
 #include "app/platform.h"
@@ -13,14 +21,9 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/sdl_input.h"
+#include "game/bridge/desktop_host.h"
 #include "game/core/static_data.h"
 #include "game/register_game.h"
-
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <random>
 
 namespace wh {
 namespace {
@@ -78,12 +81,11 @@ int Run(const CommandLine& options) {
   std::unique_ptr<Renderer> renderer;
   if (!options.headless) {
     try {
-      window = std::make_unique<Window>(
-          WindowSettings{.width = options.width,
-                         .height = options.height,
-                         .fullscreen = options.fullscreen,
-                         .vsync = options.vsync,
-                         .max_fps = options.max_fps});
+      window = std::make_unique<Window>(WindowSettings{.width = options.width,
+                                                       .height = options.height,
+                                                       .fullscreen = options.fullscreen,
+                                                       .vsync = options.vsync,
+                                                       .max_fps = options.max_fps});
       renderer = std::make_unique<Renderer>(
           std::make_unique<GlBackend>(window->IsGles() ? ShaderDialect::Es300 : ShaderDialect::Desktop330));
       renderer->LoadFont();
@@ -102,6 +104,13 @@ int Run(const CommandLine& options) {
   Engine engine(EngineConfig{data_dir, ChooseSeed(options)});
   Platform platform(engine, prefs, window.get(), renderer.get());
   if (options.level) StaticData::MissionLevel = *options.level;  // the level "game" starts with
+  if (window) {
+    // The platform's address call; never a shell. Headless runs only log the addresses.
+    engine.SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+  }
+  if (options.host.value_or(window ? "desktop" : "record") == "desktop") {
+    engine.SetHost(std::make_unique<DesktopHost>(engine));
+  }
 
   std::error_code no_menu;
   std::string scene = options.scene.value_or(
@@ -117,7 +126,8 @@ int Run(const CommandLine& options) {
 
   InstallStopSignals();
   if (options.screenshot) {
-    if (!RunAndScreenshot(engine, platform.Render(), *options.screenshot, static_cast<int>(*options.frames))) {
+    if (!RunAndScreenshot(engine, platform.Render(), *options.screenshot,
+                          static_cast<int>(*options.frames))) {
       return 1;
     }
   } else if (options.automation) {
@@ -132,7 +142,8 @@ int Run(const CommandLine& options) {
         render.RequestScreenshot(path);
         render.Render();  // draws the current state again; no game time passes
         std::error_code error;
-        if (!std::filesystem::exists(path, error)) throw std::runtime_error("the screenshot could not be written");
+        if (!std::filesystem::exists(path, error))
+          throw std::runtime_error("the screenshot could not be written");
         glm::ivec2 size = shown->DrawableSize();
         return AutomationHooks::Size{size.x, size.y};
       };

@@ -1,9 +1,9 @@
 #include "app/platform.h"
 
+#include <filesystem>
+
 #include "engine/render/ui_layer.h"
 #include "game/core/static_data.h"
-
-#include <filesystem>
 
 namespace wh {
 

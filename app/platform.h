@@ -2,6 +2,8 @@
 // list of component types that scene data may name.
 #pragma once
 
+#include <memory>
+
 #include "engine/animation/animation_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/automation/prefs_system.h"
@@ -9,8 +11,6 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
-
-#include <memory>
 
 namespace wh {
 

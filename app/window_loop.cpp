@@ -1,14 +1,14 @@
 #include "app/window_loop.h"
 
+#include <SDL.h>
+
+#include <chrono>
+
 #include "app/headless_loop.h"
 #include "engine/core/engine.h"
 #include "engine/render/window.h"
 #include "engine/render/window_events.h"
 #include "engine/ui/sdl_input.h"
-
-#include <SDL.h>
-
-#include <chrono>
 
 namespace wh {
 

@@ -11,6 +11,7 @@
 #include "game/allies/ally.h"
 #include "game/bridge/ad_controls.h"
 #include "game/bridge/ad_manager.h"
+#include "game/bridge/desktop_host_screens.h"
 #include "game/bridge/email_manager.h"
 #include "game/bridge/more_game_manager.h"
 #include "game/bridge/policy_manager.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
   Registry::Register<MonoPull>("MonoPull");
   Registry::Register<ADManager>("ADManager");
   Registry::Register<AdControls>("AdControls");
+  Registry::Register<DesktopHostScreens>("DesktopHostScreens");
   Registry::Register<EmailManager>("EmailManager");
   Registry::Register<MoreGameManager>("MoreGameManager");
   Registry::Register<PolicyManager>("PolicyManager");

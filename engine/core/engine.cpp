@@ -515,6 +515,11 @@ void Engine::SetAppPaused(bool paused) {
   for (EngineSystem* s : systems_) s->AppPause(paused);
 }
 
+bool Engine::OpenURL(const std::string& url) {
+  Log::Info("open address {}", url);
+  return url_opener_ && url_opener_(url);
+}
+
 void Engine::Quit() {
   if (quit_requested_) return;
   quit_requested_ = true;
