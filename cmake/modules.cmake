@@ -82,6 +82,7 @@ target_link_libraries(test_game_window PRIVATE nlohmann_json::nlohmann_json GTes
 target_compile_definitions(test_game_window PRIVATE WH_GAME_BINARY="$<TARGET_FILE:wildhorn>"
                            WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" WH_BINARY_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(test_game_window wildhorn)
-add_test(NAME game_window COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:test_game_window>)
+# The screen is as large as the largest window a test opens (a wide phone, 2400x1080; a portrait 800x1280).
+add_test(NAME game_window COMMAND xvfb-run -a -s "-screen 0 2400x1400x24" $<TARGET_FILE:test_game_window>)
 set_tests_properties(game_window PROPERTIES LABELS render WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(wh_render PUBLIC wh_animation)  # models are posed by their animator (model_renderer.cpp)
