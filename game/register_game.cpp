@@ -22,13 +22,17 @@
 #include "game/core/mono_pull.h"
 #include "game/creatures/motion_speed_smb.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/menu/cross_promo_banner.h"
 #include "game/menu/earn_button.h"
 #include "game/menu/first_script.h"
 #include "game/menu/lvl_button.h"
 #include "game/menu/menu_controller.h"
+#include "game/menu/rate_us_data.h"
 #include "game/menu/reward_spin_script.h"
 #include "game/menu/reward_spin_ui_handler.h"
 #include "game/menu/spin_wheel.h"
+#include "game/menu/url_button.h"
+#include "game/menu/urls_manager.h"
 #include "game/missions/task_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/food.h"
@@ -95,6 +99,10 @@ void RegisterGameTypes() {
   Registry::Register<RewardSpinUIHandler>("RewardSpinUIHandler");
   Registry::Register<SpinWheel>("SpinWheel");
   Registry::Register<EarnButton>("EarnButton");
+  Registry::Register<CrossPromoBanner>("CrossPromoBanner");
+  Registry::Register<URLButton>("URLButton");
+  Registry::Register<URLsManager>("URLsManager");
+  Registry::Register<RateUsData>("RateUsData");
 
   // Animator state callbacks named by data/animators.
   StateBehaviours::Register<MotionSpeedSMB>("MotionSpeedSMB");
