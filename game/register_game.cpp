@@ -9,6 +9,9 @@
 #include "engine/render/render_types.h"
 #include "engine/ui/register_ui.h"
 #include "game/allies/ally.h"
+#include "game/allies/ally_controller.h"
+#include "game/allies/ally_script.h"
+#include "game/allies/neutral_to_ally.h"
 #include "game/bridge/ad_controls.h"
 #include "game/bridge/ad_manager.h"
 #include "game/bridge/desktop_host_screens.h"
@@ -20,7 +23,10 @@
 #include "game/core/loading.h"
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
+#include "game/creatures/animation_event_ref.h"
 #include "game/creatures/motion_speed_smb.h"
+#include "game/creatures/npc_attack_smb.h"
+#include "game/creatures/npc_auto_battle_range.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/menu/cross_promo_banner.h"
 #include "game/menu/earn_button.h"
@@ -43,7 +49,11 @@
 #include "game/player/player_start_position.h"
 #include "game/player/sleep.h"
 #include "game/player/water_barrel.h"
+#include "game/spawning/ant_controller.h"
 #include "game/spawning/bot_controller.h"
+#include "game/spawning/layer_finder.h"
+#include "game/spawning/spawn_locations.h"
+#include "game/spawning/spawn_zone.h"
 #include "game/ui/cd_button.h"
 #include "game/ui/damage_popup.h"
 #include "game/ui/dead_screen.h"
@@ -51,6 +61,7 @@
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
 #include "game/ui/popup_info.h"
+#include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
 #include "game/ui/upgrade_box.h"
 #include "game/ui/upgrade_item.h"
@@ -75,11 +86,16 @@ void RegisterGameTypes() {
   Registry::Register<DamagePopup>("DamagePopup");
   Registry::Register<InGamePopup>("InGamePopup");
   Registry::Register<PopupInfo>("PopupInfo");
+  Registry::Register<SaveNotice>("SaveNotice");
   Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<UpgradeBox>("UpgradeBox");
   Registry::Register<UpgradeItem>("UpgradeItem");
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");
+  Registry::Register<AntController>("AntController");
+  Registry::Register<SpawnLocations>("SpawnLocations");
+  Registry::Register<SpawnZone>("SpawnZone");
+  Registry::Register<LayerFinder>("LayerFinder");
   Registry::Register<TaskController>("TaskController");
   Registry::Register<PlayerController>("PlayerController");
   Registry::Register<PlayerGroundChecker>("PlayerGroundChecker");
@@ -91,6 +107,8 @@ void RegisterGameTypes() {
   Registry::Register<water_barrel>("water_barrel");
   Registry::Register<Sleep>("Sleep");
   Registry::Register<NPCBehaviour>("NPCBehaviour");
+  Registry::Register<NPCAutoBattleRange>("NPCAutoBattleRange");
+  Registry::Register<AnimationEventRef>("AnimationEventRef");
   Registry::Register<Ally>("Ally");
   Registry::Register<FirstScript>("FirstScript");
   Registry::Register<LvlButton>("LvlButton");
@@ -103,9 +121,13 @@ void RegisterGameTypes() {
   Registry::Register<URLButton>("URLButton");
   Registry::Register<URLsManager>("URLsManager");
   Registry::Register<RateUsData>("RateUsData");
+  Registry::Register<AllyController>("AllyController");
+  Registry::Register<allyScript>("allyScript");
+  Registry::Register<neutralToAlly>("neutralToAlly");
 
   // Animator state callbacks named by data/animators.
   StateBehaviours::Register<MotionSpeedSMB>("MotionSpeedSMB");
+  StateBehaviours::Register<NPCAttackSMB>("NPCAttackSMB");
 }
 
 void RegisterAllTypes() {
