@@ -93,6 +93,7 @@ const Option kOptions[] = {
     {"--no-vsync", false, [](CommandLine& c, auto&, auto&) { c.vsync = false; }},
     {"--max-fps", true,
      [](CommandLine& c, auto& o, auto& v) { c.max_fps = static_cast<int>(ParseWhole(o, v, 0, 1000)); }},
+    {"--debug", false, [](CommandLine& c, auto&, auto&) { c.debug = true; }},
     {"--host", true,
      [](CommandLine& c, auto& o, auto& v) {
        if (v != "desktop" && v != "record") {
@@ -168,6 +169,7 @@ std::string Usage() {
   --fullscreen      start fullscreen (F11 toggles)
   --no-vsync        do not wait for the display's refresh
   --max-fps N       cap the frame rate of a windowed run (0: no cap beyond vsync)
+  --debug           the developer's cheat panel in the level (F3); always there in a debug build
   --host KIND       who answers the host calls: desktop (videos, pages, data clearing, exit) or record
                     (recorded and logged only); default: desktop in a window, record when headless
   --help            print this text

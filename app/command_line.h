@@ -31,6 +31,7 @@ struct CommandLine {
   // Who answers the game's host calls: "desktop" (the desktop host) or "record" (recorded only).
   // Unset: the desktop host in a window, recording when headless.
   std::optional<std::string> host;
+  bool debug = false;  // the developer's panel in the level, also in a release build
 };
 
 class CommandLineError : public std::runtime_error {

@@ -24,6 +24,7 @@
 #include "game/bridge/desktop_host.h"
 #include "game/core/static_data.h"
 #include "game/register_game.h"
+#include "game/ui/test_ui.h"
 
 namespace wh {
 namespace {
@@ -104,6 +105,7 @@ int Run(const CommandLine& options) {
   Engine engine(EngineConfig{data_dir, ChooseSeed(options)});
   Platform platform(engine, prefs, window.get(), renderer.get());
   if (options.level) StaticData::MissionLevel = *options.level;  // the level "game" starts with
+  if (options.debug) DebugToolsEnabled = true;
   if (window) {
     // The platform's address call; never a shell. Headless runs only log the addresses.
     engine.SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });

@@ -63,8 +63,14 @@
 #include "game/ui/popup_info.h"
 #include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
+#include "game/ui/test_ui.h"
 #include "game/ui/upgrade_box.h"
 #include "game/ui/upgrade_item.h"
+#include "game/world/lights_blink.h"
+#include "game/world/player_clouds.h"
+#include "game/world/position_camera_in_base.h"
+#include "game/world/rotate.h"
+#include "game/world/set_day_time.h"
 
 namespace wh {
 
@@ -90,6 +96,9 @@ void RegisterGameTypes() {
   Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<UpgradeBox>("UpgradeBox");
   Registry::Register<UpgradeItem>("UpgradeItem");
+  Registry::Register<TestUI>("TestUI");
+  Registry::Register<Vlog>("Vlog");
+  Registry::Register<InfoWindow>("InfoWindow");
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");
   Registry::Register<AntController>("AntController");
@@ -121,6 +130,11 @@ void RegisterGameTypes() {
   Registry::Register<URLButton>("URLButton");
   Registry::Register<URLsManager>("URLsManager");
   Registry::Register<RateUsData>("RateUsData");
+  Registry::Register<SetDayTime>("SetDayTime");
+  Registry::Register<LightsBlink>("LightsBlink");
+  Registry::Register<PlayerClouds>("PlayerClouds");
+  Registry::Register<Rotate>("Rotate");
+  Registry::Register<PositionCameraInBase>("PositionCameraInBase");
   Registry::Register<AllyController>("AllyController");
   Registry::Register<allyScript>("allyScript");
   Registry::Register<neutralToAlly>("neutralToAlly");
