@@ -30,12 +30,13 @@ struct Rect {
 
 class MenuWindowTest : public ::testing::TestWithParam<Size> {
  protected:
-  void Start(const std::string& scene) {
+  void Start(const std::string& scene, const std::vector<std::string>& more = {}) {
     std::filesystem::create_directories(kArtifacts);
-    game = std::make_unique<GameProcess>(
-        scratch,
-        std::vector<std::string>{"--automation", "--scene", scene, "--size", GetParam().Name(), "--data",
-                                 DataDir(), "--prefs", scratch / "prefs.sqlite", "--host", "record"});
+    std::vector<std::string> args{"--automation",           "--scene", scene,     "--size",
+                                  GetParam().Name(),        "--data",  DataDir(), "--prefs",
+                                  scratch / "prefs.sqlite", "--host",  "record"};
+    args.insert(args.end(), more.begin(), more.end());
+    game = std::make_unique<GameProcess>(scratch, args);
     Ok({{"cmd", "step"}, {"frames", 2}});
   }
   Json Ok(const Json& command) {
@@ -70,20 +71,28 @@ class MenuWindowTest : public ::testing::TestWithParam<Size> {
       }
     }
   }
-  // Saves the screen and checks that it is not one flat colour.
-  void Screenshot(const std::string& name) {
+  // Saves the screen and checks that it is not one flat colour; the mean brightness (0..255) of its top
+  // tenth, where the sky is.
+  double Screenshot(const std::string& name) {
     const std::string path = kArtifacts + name + "_" + GetParam().Name() + ".png";
     Json reply = Ok({{"cmd", "screenshot"}, {"path", path}});
     EXPECT_EQ(reply["width"], GetParam().width);
     EXPECT_EQ(reply["height"], GetParam().height);
     int w = 0, h = 0, channels = 0;
     unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(pixels, nullptr) << path;
+    if (!pixels) {
+      ADD_FAILURE() << "cannot read " << path;
+      return 0;
+    }
     int differing = 0;
     for (int i = 0; i < w * h; i += 97)
       differing += pixels[i * 3] != pixels[0] || pixels[i * 3 + 1] != pixels[1];
+    double sky = 0;
+    const int top = w * (h / 10);
+    for (int i = 0; i < top * 3; ++i) sky += pixels[i];
     stbi_image_free(pixels);
     EXPECT_GT(differing, 100) << path << " is blank";
+    return sky / (top * 3);
   }
 
   Scratch scratch;
@@ -129,6 +138,15 @@ TEST_P(MenuWindowTest, TheUpgradePanelFitsTheScreen) {
     ExpectLaidOut({row + "Name", row + "Level", row + "Gain", row + "Coin", row + "Price", row + "Buy"});
   }
   ExpectLaidOut(panel);
+}
+
+TEST_P(MenuWindowTest, ANightLevelIsDarkAndADayLevelBright) {
+  Start("game", {"--level", "4"});
+  const double night = Screenshot("game_night_level");
+  Start("game", {"--level", "5"});
+  const double day = Screenshot("game_day_level");
+  EXPECT_LT(night, 60) << "the night sky";
+  EXPECT_GT(day, 120) << "the day sky";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuWindowTest,
