@@ -94,6 +94,14 @@ const Option kOptions[] = {
     {"--debug-log", false, [](CommandLine& c, auto&, auto&) { c.debug_log = true; }},
     {"--max-fps", true,
      [](CommandLine& c, auto& o, auto& v) { c.max_fps = static_cast<int>(ParseWhole(o, v, 0, 1000)); }},
+    {"--debug", false, [](CommandLine& c, auto&, auto&) { c.debug = true; }},
+    {"--host", true,
+     [](CommandLine& c, auto& o, auto& v) {
+       if (v != "desktop" && v != "record") {
+         throw CommandLineError(fmt::format("{} expects desktop or record, got \"{}\"", o, v));
+       }
+       c.host = v;
+     }},
 };
 
 }  // namespace
@@ -163,6 +171,9 @@ std::string Usage() {
   --no-vsync        do not wait for the display's refresh
   --max-fps N       cap the frame rate of a windowed run (0: no cap beyond vsync)
   --debug-log       also write debug lines (the per-frame movement lines) to stderr and the log file
+  --debug           the developer's cheat panel in the level (F3); always there in a debug build
+  --host KIND       who answers the host calls: desktop (videos, pages, data clearing, exit) or record
+                    (recorded and logged only); default: desktop in a window, record when headless
   --help            print this text
 
 Without --frames or --seconds a headless run goes on in real time until interrupted (Ctrl-C).

@@ -1,5 +1,7 @@
 // Wildhorn's entry point: the command line, the log sinks, the preference store and the engine, then one
 // loop: the automation console, a headless run, or (once engine/render provides one) a window.
+#include <SDL.h>
+
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -19,8 +21,10 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/sdl_input.h"
+#include "game/bridge/desktop_host.h"
 #include "game/core/static_data.h"
 #include "game/register_game.h"
+#include "game/ui/test_ui.h"
 
 namespace wh {
 namespace {
@@ -106,6 +110,14 @@ int Run(const CommandLine& options) {
   Engine engine(EngineConfig{data_dir, ChooseSeed(options)});
   Platform platform(engine, prefs, window.get(), renderer.get());
   if (options.level) StaticData::MissionLevel = *options.level;  // the level "game" starts with
+  if (options.debug) DebugToolsEnabled = true;
+  if (window) {
+    // The platform's address call; never a shell. Headless runs only log the addresses.
+    engine.SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
+  }
+  if (options.host.value_or(window ? "desktop" : "record") == "desktop") {
+    engine.SetHost(std::make_unique<DesktopHost>(engine));
+  }
 
   std::error_code no_menu;
   std::string scene = options.scene.value_or(

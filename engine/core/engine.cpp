@@ -1,10 +1,10 @@
 #include "engine/core/engine.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/type_registry.h"
-
-#include <algorithm>
 
 namespace wh {
 namespace {
@@ -456,10 +456,12 @@ void Engine::SwitchTo(const std::string& name, std::vector<std::unique_ptr<Objec
     scene_->roots_.push_back(std::move(root));
   }
   for (auto& root : scene_->roots_) root->UpdateActiveInHierarchy(true);
-  // Creation calls in file order, once every object of the file exists.
-  for (size_t i = 0; i < scene_->roots_.size(); ++i) {
-    Object& root = *scene_->roots_[i];
-    if (root.ActiveInHierarchy()) ActivateTree(root);
+  // Creation calls in file order, once every object of the file exists. The roots are taken first: a
+  // creation call may move its root out of the scene (SurviveSceneSwitch), which must not skip the next.
+  std::vector<Ref<Object>> in_file_order;
+  for (auto& root : scene_->roots_) in_file_order.emplace_back(root.get());
+  for (const Ref<Object>& root : in_file_order) {
+    if (root && root->ActiveInHierarchy()) ActivateTree(*root);
   }
   Log::Info("scene {} loaded", name);
 }
@@ -513,6 +515,11 @@ void Engine::SetAppPaused(bool paused) {
     }
   }
   for (EngineSystem* s : systems_) s->AppPause(paused);
+}
+
+bool Engine::OpenURL(const std::string& url) {
+  Log::Info("open address {}", url);
+  return url_opener_ && url_opener_(url);
 }
 
 void Engine::Quit() {

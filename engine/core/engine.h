@@ -11,6 +11,13 @@
 //      systems end the frame (the preference store commits here)
 #pragma once
 
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "engine/core/host.h"
 #include "engine/core/input.h"
 #include "engine/core/object.h"
@@ -18,12 +25,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
-
-#include <deque>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace wh {
 
@@ -130,6 +131,11 @@ class Engine {
   // the first active object named `object`.
   void PostHostMessage(std::string object, std::string method, std::string arg);
 
+  // Opens an address with the platform (a browser, the store, the mail program); false when it could not.
+  // The app installs the platform's call; without one (headless runs, tests) the address is only logged.
+  bool OpenURL(const std::string& url);
+  void SetUrlOpener(std::function<bool(const std::string&)> opener) { url_opener_ = std::move(opener); }
+
   // Application pause/resume and quit, to every component and system.
   void SetAppPaused(bool paused);
   bool AppPaused() const { return app_paused_; }
@@ -174,6 +180,7 @@ class Engine {
   Scheduler scheduler_{time_};
   Input input_;
   std::unique_ptr<Host> host_;
+  std::function<bool(const std::string&)> url_opener_;
   std::vector<EngineSystem*> systems_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> survivors_;  // objects kept across scene switches
