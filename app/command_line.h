@@ -27,7 +27,10 @@ struct CommandLine {
   int width = 1280, height = 720;         // window size (--size WxH)
   bool fullscreen = false;
   bool vsync = true;
-  int max_fps = 0;  // windowed frame-rate cap; 0: none beyond vsync
+  int max_fps = 0;                    // windowed frame-rate cap; 0: none beyond vsync
+  std::optional<std::string> record;  // write the run's input and end state here
+  std::optional<std::string> replay;  // run this recording instead (headless unless `window`)
+  bool window = false;                // show a replay in a window
 };
 
 class CommandLineError : public std::runtime_error {
