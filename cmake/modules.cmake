@@ -50,10 +50,16 @@ target_compile_definitions(test_render_gl PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_
 add_test(NAME render_gl COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:test_render_gl>)
 set_tests_properties(render_gl PROPERTIES LABELS render WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 wh_bench(render DEPS wh_render)
+wh_bench(game DEPS wh_game)
 if(TARGET bench_core)
   # The benchmark replaces the global allocator to count allocations; g++ cannot see that the pair matches.
   target_compile_options(bench_core PRIVATE -Wno-mismatched-new-delete)
   target_compile_definitions(bench_core PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+if(TARGET bench_game)
+  # Counts allocations with a replaced global allocator, as bench_core does.
+  target_compile_options(bench_game PRIVATE -Wno-mismatched-new-delete)
+  target_compile_definitions(bench_game PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 if(TARGET bench_render)
   target_compile_definitions(bench_render PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
