@@ -33,6 +33,9 @@ struct CommandLine {
   // Unset: the desktop host in a window, recording when headless.
   std::optional<std::string> host;
   bool debug = false;  // the developer's panel in the level, also in a release build
+  std::optional<std::string> record;  // write the run's input and end state here
+  std::optional<std::string> replay;  // run this recording instead (headless unless `window`)
+  bool window = false;                // show a replay in a window
 };
 
 class CommandLineError : public std::runtime_error {
