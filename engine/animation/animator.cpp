@@ -52,6 +52,24 @@ void Animator::ResetTrigger(NameId name, std::string_view text) {
   if (int i = Parameter(name, text, ParameterType::Trigger); i >= 0) values_[i] = 0;
 }
 
+Json Animator::ParametersJson() {
+  Json out = Json::object();
+  if (!Ready()) return out;
+  for (size_t i = 0; i < controller_->parameters.size(); ++i) {
+    const auto& p = controller_->parameters[i];
+    if (p.type == ParameterType::Float) {
+      out[p.name] = values_[i];
+    } else {
+      out[p.name] = values_[i] != 0;
+    }
+  }
+  return out;
+}
+
+int Animator::ParameterId(std::string_view name, ParameterType type) {
+  return Parameter(NameId::Find(name), name, type);
+}
+
 int Animator::Parameter(NameId name, std::string_view text, ParameterType type, bool trigger_as_bool) {
   if (!Ready()) return -1;
   // Binding interns the controller's names: a text looked up before the first bind is looked up again.
