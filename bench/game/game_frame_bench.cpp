@@ -118,7 +118,7 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
   state.counters["creatures"] = game.Creatures();
 }
-BENCHMARK(BM_GameFrame)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_GameFrame)->Arg(0)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

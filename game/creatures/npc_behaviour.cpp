@@ -275,7 +275,8 @@ void NPCBehaviour::OnPhysicsStep() {
   Transform& t = trans();
   if (state != States::Agressive) {
     Turn(dt);
-    t.Translate(glm::vec3(0, 0, speed * dt), Space::Self);
+    // A standing creature leaves its transform alone: every write makes the physics world take it in again.
+    if (speed != 0) t.Translate(glm::vec3(0, 0, speed * dt), Space::Self);
     return;
   }
   if (target) YawTowards(target->GetTransform().Position() - t.Position(), target_rotation);
@@ -286,7 +287,9 @@ void NPCBehaviour::OnPhysicsStep() {
 
 void NPCBehaviour::Turn(float dt) {
   Transform& t = trans();
-  t.SetRotation(glm::slerp(t.Rotation(), target_rotation, std::clamp(dt * rotation_speed, 0.0f, 1.0f)));
+  const glm::quat now = t.Rotation();
+  if (std::abs(glm::dot(now, target_rotation)) > 0.999999f) return;  // already facing its heading
+  t.SetRotation(glm::slerp(now, target_rotation, std::clamp(dt * rotation_speed, 0.0f, 1.0f)));
 }
 
 void NPCBehaviour::Attack() {
