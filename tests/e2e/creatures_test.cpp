@@ -89,16 +89,21 @@ TEST_F(CreaturesTest, CreaturesAppearInTheRingAroundThePlayerAndGoBackToThePoolW
   std::sort(kinds.begin(), kinds.end());
   EXPECT_GE(std::unique(kinds.begin(), kinds.end()) - kinds.begin(), 3) << "several kinds";
 
-  // The player is carried off (still over the map, so that every probe ray finds ground): what it left
-  // beyond the destroy radius goes back to the pool; what the pool hands out again stands near it.
+  // The player is carried off, and the spawner asked for no more: what it left beyond the destroy radius
+  // goes back to the pool, the rest stays.
   const double radius = std::sqrt(Get(kSpawner, "BotController", "destroy_radius_sqr").get<double>());
-  Place(kPlayer, 0, 40, -(radius + 5));
-  Step(3);
-  for (const std::string& path : first) {
-    if (!Field(path, "active").get<bool>()) continue;
-    EXPECT_LT(Flat(path, kPlayer), radius + 9) << path << " was left behind but is still out";
+  Ok({{"cmd", "set"}, {"path", kSpawner}, {"component", "BotController"}, {"field", "max_objects"}, {"value", 0}});
+  Place(kPlayer, 0, 40, -radius);
+  Step(0.1);
+  std::vector<std::string> far, near;
+  for (const std::string& path : first) (Flat(path, kPlayer) > radius + 3 ? far : near).push_back(path);
+  ASSERT_FALSE(far.empty());
+  Step(1.5);
+  for (const std::string& path : far) EXPECT_FALSE(Field(path, "active").get<bool>()) << path;
+  for (const std::string& path : near) {
+    if (Flat(path, kPlayer) < radius - 3) EXPECT_TRUE(Field(path, "active").get<bool>()) << path;
   }
-  EXPECT_FALSE(Spawned().empty());
+  EXPECT_EQ(Spawned().size(), first.size() - far.size());
 }
 
 TEST_F(CreaturesTest, AHuntFromTheFirstBiteToTheMealPaysTheRewardAndFeedsThePlayer) {
