@@ -1,5 +1,5 @@
 // One frame with 10,000 objects: the cost of an each-frame call, of a resumed routine, and the heap
-// allocations of a steady-state frame (counted by the replaced global allocator below).
+// allocations of a steady-state frame (counted by bench/counting_allocator.h).
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 
@@ -11,19 +11,9 @@
 #include <cstdlib>
 #include <new>
 
-namespace {
+#include "bench/counting_allocator.h"
 
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::allocations;
 
 namespace {
 

@@ -89,7 +89,9 @@ class Animator : public Component {
   void SetValueAt(int id, float value) {
     if (id >= 0 && static_cast<size_t>(id) < values_.size()) values_[id] = value;
   }
-  float ValueAt(int id) const { return id >= 0 && static_cast<size_t>(id) < values_.size() ? values_[id] : 0.0f; }
+  float ValueAt(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < values_.size() ? values_[id] : 0.0f;
+  }
   // Index of parameter `name` when it has type `type` (a trigger also answers Bool reads), else -1.
   int Parameter(std::string_view name, ParameterType type, bool trigger_as_bool = false);
   bool ConditionsHold(const AnimatorTransition& t) const;

@@ -22,8 +22,8 @@ class CreaturesTest : public ::testing::Test {
  protected:
   void Start() {
     game = std::make_unique<GameProcess>(
-        scratch, std::vector<std::string>{"--headless", "--automation", "--scene", "game", "--data", DataDir(),
-                                          "--prefs", scratch / "prefs.sqlite"});
+        scratch, std::vector<std::string>{"--headless", "--automation", "--scene", "game", "--data",
+                                          DataDir(), "--prefs", scratch / "prefs.sqlite"});
   }
   Json Ok(const Json& command) {
     Json reply = game->Send(command);
@@ -41,8 +41,11 @@ class CreaturesTest : public ::testing::Test {
   }
   Json Call(const std::string& path, const std::string& component, const std::string& method,
             const Json& args = Json::array()) {
-    return Ok({{"cmd", "call"}, {"path", path}, {"component", component}, {"method", method}, {"args", args}})
-        ["result"];
+    return Ok({{"cmd", "call"},
+               {"path", path},
+               {"component", component},
+               {"method", method},
+               {"args", args}})["result"];
   }
   void Step(double seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
   bool Click(const std::string& path) { return Ok({{"cmd", "click"}, {"path", path}})["clicked"]; }
@@ -92,7 +95,11 @@ TEST_F(CreaturesTest, CreaturesAppearInTheRingAroundThePlayerAndGoBackToThePoolW
   // The player is carried off, and the spawner asked for no more: what it left beyond the destroy radius
   // goes back to the pool, the rest stays.
   const double radius = std::sqrt(Get(kSpawner, "BotController", "destroy_radius_sqr").get<double>());
-  Ok({{"cmd", "set"}, {"path", kSpawner}, {"component", "BotController"}, {"field", "max_objects"}, {"value", 0}});
+  Ok({{"cmd", "set"},
+      {"path", kSpawner},
+      {"component", "BotController"},
+      {"field", "max_objects"},
+      {"value", 0}});
   Place(kPlayer, 0, 40, -radius);
   Step(0.1);
   std::vector<std::string> far, near;
@@ -113,12 +120,18 @@ TEST_F(CreaturesTest, AHuntFromTheFirstBiteToTheMealPaysTheRewardAndFeedsThePlay
   ASSERT_FALSE(boar.empty());
   const int reward = Get(boar, "NPCBehaviour", "reward");
   const int gold_before = std::stoi(Get("HUD/Gold/Amount", "Text", "text").get<std::string>());
-  Ok({{"cmd", "set"}, {"path", kPlayer}, {"component", "PlayerController"}, {"field", "stats.current_values.hunger"},
+  Ok({{"cmd", "set"},
+      {"path", kPlayer},
+      {"component", "PlayerController"},
+      {"field", "stats.current_values.hunger"},
       {"value", 40}});
   for (int bite = 0; bite < 20 && !Call(boar, "NPCBehaviour", "Dead").get<bool>(); ++bite) {
     InFront(boar, 2.0);
-    Ok({{"cmd", "set"}, {"path", kPlayer}, {"component", "PlayerController"},
-        {"field", "stats.current_values.health"}, {"value", 100}});
+    Ok({{"cmd", "set"},
+        {"path", kPlayer},
+        {"component", "PlayerController"},
+        {"field", "stats.current_values.health"},
+        {"value", 100}});
     Step(0.1);
     Click("HUD/Attack");
     Step(0.9);
