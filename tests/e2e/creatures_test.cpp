@@ -178,6 +178,7 @@ TEST_F(CreaturesTest, ATamedAnimalFollowsFightsBesideThePlayerAndIsBackAfterARes
   Step(0.1);
   Click("HUD/Attack");
   EXPECT_EQ(Get(wolf, "Ally", "enemy"), boar);
+  EXPECT_EQ(Get(wolf, "Animator", "parameters")["Agrro"], true);
   const int hp = Get(boar, "NPCBehaviour", "hp");
   Step(3);
   EXPECT_LT(Get(boar, "NPCBehaviour", "hp").get<int>(), hp) << "the wolf struck it too";
