@@ -16,6 +16,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/routine_frames.h"
+
 namespace wh {
 
 class Scheduler;
@@ -36,6 +38,10 @@ class Routine {
     uint32_t record = 0;                // the top-level routine this frame runs under
     std::coroutine_handle<> parent;     // set when awaited by another routine
     std::exception_ptr failure;
+
+    // Frames come from the routine frame pool: restarting a routine allocates nothing once warm.
+    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::Free(frame, size); }
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
