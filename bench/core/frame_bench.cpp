@@ -1,19 +1,12 @@
 // One frame with 10,000 objects: the cost of an each-frame call, of a resumed routine, and the heap
-// allocations of a steady-state frame (counted by bench/counting_allocator.h).
-#include "engine/core/engine.h"
-#include "engine/core/type_registry.h"
-
+// allocations of a steady-state frame (counted by the replaced global allocator in alloc_counter.cpp).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-#include "bench/counting_allocator.h"
-
-using bench::allocations;
+#include "alloc_counter.h"
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace {
 
@@ -95,9 +88,9 @@ void BM_FrameSteadyState(benchmark::State& state) {
   Populate(engine, true, true);
   long allocs = 0;
   for (auto _ : state) {
-    long before = allocations.load();
+    long before = wh::bench::Allocations();
     engine.RunFrame(1 / 60.f);
-    allocs += allocations.load() - before;
+    allocs += wh::bench::Allocations() - before;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }

@@ -113,6 +113,8 @@ class Animator : public Component {
   bool restart_ = false;               // Play asked for the current state again
   double time_ = 0;                    // clip seconds in the current state
   std::vector<std::string> reported_;  // names already logged as missing
+  static constexpr size_t kNotAnimated = SIZE_MAX;
+  size_t system_index_ = kNotAnimated;  // its place in the AnimationSystem's list
 };
 
 }  // namespace wh

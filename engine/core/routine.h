@@ -10,13 +10,13 @@
 // Prefer member coroutines over lambdas: a coroutine lambda's captures die with the lambda object.
 #pragma once
 
+#include "engine/core/routine_frames.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
-
-#include "engine/core/routine_frames.h"
 
 namespace wh {
 
@@ -39,15 +39,14 @@ class Routine {
     std::coroutine_handle<> parent;     // set when awaited by another routine
     std::exception_ptr failure;
 
-    // Frames come from the routine frame pool: restarting a routine allocates nothing once warm.
-    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
-    static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::Free(frame, size); }
-
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { failure = std::current_exception(); }
+
+    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::Free(frame, size); }
   };
 
   Routine() = default;

@@ -1,10 +1,8 @@
 #include "engine/core/routine_frames.h"
 
-#include <array>
 #include <new>
 
 namespace wh::routine_frames {
-
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -14,21 +12,25 @@ constexpr bool kPooled = true;
 #endif
 
 constexpr std::size_t kGranule = 64;
-constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are pooled; larger ones are rare
+constexpr std::size_t kClasses = 32;  // frames up to 2 KiB are kept
 
 struct FreeFrame {
   FreeFrame* next;
 };
 
-std::array<FreeFrame*, kClasses> free_lists{};
+FreeFrame* free_lists[kClasses] = {};
 
-std::size_t ClassOf(std::size_t size) { return (size + kGranule - 1) / kGranule - 1; }
+// The class of a frame of `size` bytes, or kClasses when it is too large to keep.
+std::size_t ClassOf(std::size_t size) {
+  std::size_t c = (size + kGranule - 1) / kGranule - 1;
+  return c < kClasses ? c : kClasses;
+}
 
 }  // namespace
 
 void* Allocate(std::size_t size) {
-  const std::size_t c = ClassOf(size);
-  if (!kPooled || c >= kClasses) return ::operator new(size);
+  std::size_t c = ClassOf(size);
+  if (!kPooled || c == kClasses) return ::operator new(size);
   if (FreeFrame* frame = free_lists[c]) {
     free_lists[c] = frame->next;
     return frame;
@@ -37,8 +39,8 @@ void* Allocate(std::size_t size) {
 }
 
 void Free(void* frame, std::size_t size) noexcept {
-  const std::size_t c = ClassOf(size);
-  if (!kPooled || c >= kClasses) {
+  std::size_t c = ClassOf(size);
+  if (!kPooled || c == kClasses) {
     ::operator delete(frame);
     return;
   }

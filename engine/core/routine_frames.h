@@ -1,8 +1,7 @@
-// Storage for routine frames: a routine that ends gives its frame back to a free list of its size class,
-// and the next routine of that size takes it, so that restarting timed routines in a steady game costs no
-// heap allocation. Main thread only, like the routines. Frames stay allocated for the life of the process
-// (bounded by the most routines alive at once). Sanitizer builds use the heap directly, so that a frame
-// used after its routine ended is still caught.
+// Where routine coroutine frames live: freed frames are kept by size class and handed out again, so a
+// component that stops and restarts a routine every frame allocates nothing once warm. Main thread only.
+// Frames larger than the biggest class, and every frame in a sanitizer build (so that it sees each
+// frame's life), go straight to the heap.
 #pragma once
 
 #include <cstddef>
