@@ -1,7 +1,7 @@
 // A whole game frame on the real game scene, headless: the main spawner holding a population of creatures
 // around a player who walks a fixed circle, a herd of six following it, every system on. Counters:
 // ms_per_frame, creatures (placed by both spawners) and allocs_per_frame (heap allocations counted by the
-// replaced global allocator below), at 60 and at 1,000 creatures.
+// counting allocator of bench/counting_allocator.h), at 60 and at 1,000 creatures.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 
+#include "bench/counting_allocator.h"
 #include "engine/animation/animation_system.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
@@ -26,19 +27,7 @@
 #include "game/spawning/ant_controller.h"
 #include "game/spawning/bot_controller.h"
 
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench::allocations;
 
 namespace {
 
@@ -118,7 +107,7 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
   state.counters["creatures"] = game.Creatures();
 }
-BENCHMARK(BM_GameFrame)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_GameFrame)->Arg(0)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

@@ -103,7 +103,9 @@ class Animator : public Component {
   void SetValueAt(int id, float value) {
     if (id >= 0 && static_cast<size_t>(id) < values_.size()) values_[id] = value;
   }
-  float ValueAt(int id) const { return id >= 0 && static_cast<size_t>(id) < values_.size() ? values_[id] : 0.0f; }
+  float ValueAt(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < values_.size() ? values_[id] : 0.0f;
+  }
   // Index of parameter `name` when it has type `type` (a trigger also answers Bool reads), else -1.
   int Parameter(NameId name, std::string_view text, ParameterType type, bool trigger_as_bool = false);
   void ReportMissing(ParameterType type, std::string_view text);

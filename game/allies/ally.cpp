@@ -1,25 +1,15 @@
 #include "game/allies/ally.h"
 
-#include <glm/gtx/norm.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/gtx/norm.hpp>
 
 #include "engine/core/engine.h"
+#include "game/creatures/heading.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/player/player_controller.h"
 
 namespace wh {
-
-namespace {
-
-glm::quat YawOnly(const glm::quat& q) {
-  const glm::vec3 f = q * glm::vec3(0, 0, 1);
-  if (f.x * f.x + f.z * f.z < 1e-12f) return glm::quat(1, 0, 0, 0);
-  return glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0, 1, 0));
-}
-
-}  // namespace
 
 void Ally::Describe(TypeBuilder<Ally>& t) {
   t.Field("move_speed", &Ally::move_speed)
@@ -97,7 +87,7 @@ void Ally::OnFrame() {
   if (!target) return;
   Transform& t = GetTransform();
   const glm::vec3 to = target->GetTransform().Position() - t.Position();
-  if (to.x * to.x + to.z * to.z > 1e-12f) target_rotation = glm::angleAxis(std::atan2(to.x, to.z), glm::vec3(0, 1, 0));
+  YawTowards(to, target_rotation);
   const float step = std::clamp(GetEngine().GetTime().fixed_delta_time * rotation_speed, 0.0f, 1.0f);
   t.SetRotation(YawOnly(glm::slerp(t.Rotation(), target_rotation, step)));
 }

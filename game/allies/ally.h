@@ -20,17 +20,17 @@ class PlayerController;
 
 class Ally : public Component, public IInterractable {
  public:
-  Event<Ally*> OnTame;             // joined the herd
-  bool ally = false;               // in the herd
-  bool child_flag = false;         // has a baby, or is one
-  float move_speed = 0;            // units per second
-  float rotation_speed = 1;        // turning factor
-  int damage = 0;                  // per strike
-  float attack_range_sqr = 0;      // squared units: strikes its enemy within it
-  float follow_range_sqr = 0;      // squared units: stops following the player within it
-  float agrro_time = 0;            // seconds of aggression after the player's attack
-  float attack_cd = 0;             // seconds between strikes
-  Ref<Animator> anim;              // "Agrro", "AttackRange", "AttackEnable"
+  Event<Ally*> OnTame;         // joined the herd
+  bool ally = false;           // in the herd
+  bool child_flag = false;     // has a baby, or is one
+  float move_speed = 0;        // units per second
+  float rotation_speed = 1;    // turning factor
+  int damage = 0;              // per strike
+  float attack_range_sqr = 0;  // squared units: strikes its enemy within it
+  float follow_range_sqr = 0;  // squared units: stops following the player within it
+  float agrro_time = 0;        // seconds of aggression after the player's attack
+  float attack_cd = 0;         // seconds between strikes
+  Ref<Animator> anim;          // "Agrro", "AttackRange", "AttackEnable"
   Ref<AnimationEventRef> anim_event;
   Ref<Object> babyTemplate;  // what this animal's baby is copied from
 

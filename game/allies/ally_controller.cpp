@@ -50,7 +50,8 @@ std::optional<std::vector<int>> AllyController::GetTamedAlliesID() const {
   size_t start = 0;
   for (;;) {
     const size_t end = stored.find_first_of(separator, start);
-    const std::string_view piece(stored.data() + start, (end == std::string::npos ? stored.size() : end) - start);
+    const std::string_view piece(stored.data() + start,
+                                 (end == std::string::npos ? stored.size() : end) - start);
     int value = 0;
     const auto [rest, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
     if (error != std::errc() || rest != piece.data() + piece.size() || piece.empty()) {
@@ -109,7 +110,8 @@ void AllyController::Init() {
   std::vector<Ally*> babies;
   int child_count = StaticData::ally_info.ChildCount();
   if (child_count > static_cast<int>(allies.size())) {
-    Log::Info("TamedAllies: {} babies stored but only {} animals to make them from", child_count, allies.size());
+    Log::Info("TamedAllies: {} babies stored but only {} animals to make them from", child_count,
+              allies.size());
     child_count = static_cast<int>(allies.size());
   }
   for (int i = 0; i < child_count && player; ++i) {
@@ -125,7 +127,8 @@ void AllyController::Init() {
     if (!a) continue;
     a->OnTame.Subscribe(this, &AllyController::OnTame);
     if (!a->ally) continue;
-    a->GetTransform().SetPosition(origin - 2.0f * forward + static_cast<float>(k - 2) * right + glm::vec3(0, 1, 0));
+    a->GetTransform().SetPosition(origin - 2.0f * forward + static_cast<float>(k - 2) * right +
+                                  glm::vec3(0, 1, 0));
     ++k;
   }
   for (size_t j = 0; j < babies.size(); ++j) {

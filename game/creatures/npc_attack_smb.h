@@ -11,7 +11,9 @@ namespace wh {
 class NPCAttackSMB : public StateBehaviour {
  public:
   void OnStateEnter(Animator& animator, const AnimatorState&) override { animator.SendEvent("Method1"); }
-  void OnStateExit(Animator& animator, const AnimatorState&) override { animator.ResetTrigger("DamageTaken"); }
+  void OnStateExit(Animator& animator, const AnimatorState&) override {
+    animator.ResetTrigger("DamageTaken");
+  }
 };
 
 }  // namespace wh

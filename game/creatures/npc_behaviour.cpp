@@ -1,13 +1,12 @@
 #include "game/creatures/npc_behaviour.h"
 
-#include <glm/gtx/norm.hpp>
-
 #include <algorithm>
+#include <glm/gtx/norm.hpp>
 #include <string>
 
 #include "engine/core/engine.h"
-
 #include "game/core/mono_pull.h"
+#include "game/creatures/heading.h"
 #include "game/player/player_controller.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/sounder.h"
@@ -70,22 +69,6 @@ void NPCBehaviour::Describe(TypeBuilder<NPCBehaviour>& t) {
 }
 
 namespace {
-
-// The rotation about the vertical axis that faces along `direction` (its vertical part ignored); none for a
-// vertical or zero direction.
-bool YawTowards(const glm::vec3& direction, glm::quat& out) {
-  const glm::vec2 flat(direction.x, direction.z);
-  if (glm::dot(flat, flat) < 1e-12f) return false;
-  out = glm::angleAxis(std::atan2(flat.x, flat.y), glm::vec3(0, 1, 0));
-  return true;
-}
-
-// Only the turn about the vertical axis: pitch and roll dropped.
-glm::quat YawOnly(const glm::quat& q) {
-  const glm::vec3 forward = q * glm::vec3(0, 0, 1);
-  glm::quat yaw;
-  return YawTowards(forward, yaw) ? yaw : glm::quat(1, 0, 0, 0);
-}
 
 // The first object of the subtree, depth first from `root` itself, whose name contains `part`.
 Object* FirstNamedLike(Object& root, std::string_view part) {
@@ -275,7 +258,8 @@ void NPCBehaviour::OnPhysicsStep() {
   Transform& t = trans();
   if (state != States::Agressive) {
     Turn(dt);
-    t.Translate(glm::vec3(0, 0, speed * dt), Space::Self);
+    // A standing creature leaves its transform alone: every write makes the physics world take it in again.
+    if (speed != 0) t.Translate(glm::vec3(0, 0, speed * dt), Space::Self);
     return;
   }
   if (target) YawTowards(target->GetTransform().Position() - t.Position(), target_rotation);
@@ -286,7 +270,9 @@ void NPCBehaviour::OnPhysicsStep() {
 
 void NPCBehaviour::Turn(float dt) {
   Transform& t = trans();
-  t.SetRotation(glm::slerp(t.Rotation(), target_rotation, std::clamp(dt * rotation_speed, 0.0f, 1.0f)));
+  const glm::quat now = t.Rotation();
+  if (std::abs(glm::dot(now, target_rotation)) > 0.999999f) return;  // already facing its heading
+  t.SetRotation(glm::slerp(now, target_rotation, std::clamp(dt * rotation_speed, 0.0f, 1.0f)));
 }
 
 void NPCBehaviour::Attack() {

@@ -1,8 +1,7 @@
 #include "game/spawning/creature_spawner.h"
 
-#include <glm/gtx/norm.hpp>
-
 #include <algorithm>
+#include <glm/gtx/norm.hpp>
 #include <limits>
 
 #include "engine/core/engine.h"
@@ -19,8 +18,8 @@ namespace wh {
 
 namespace {
 
-constexpr int kDraws = 100;          // ring draws before falling back to the default layer
-constexpr float kRayLength = 2000;   // probe rays straight down
+constexpr int kDraws = 100;         // ring draws before falling back to the default layer
+constexpr float kRayLength = 2000;  // probe rays straight down
 
 const std::string& PickKey(Random& random, const std::vector<std::string>* keys) {
   static const std::string none;
@@ -71,8 +70,8 @@ void CreatureSpawner::Init() {
 
 Routine CreatureSpawner::cr_SpawnCD() {
   for (;;) {
-    respawn_cd = max_objects > 0 ? static_cast<float>(objects_spawned.size()) / static_cast<float>(max_objects)
-                                 : 1.0f;
+    respawn_cd =
+        max_objects > 0 ? static_cast<float>(objects_spawned.size()) / static_cast<float>(max_objects) : 1.0f;
     co_await WaitSeconds{respawn_cd};
     if (!player) continue;
     const glm::vec3 center = player->GetTransform().Position();

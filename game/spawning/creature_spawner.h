@@ -39,12 +39,12 @@ class CreatureSpawner : public Component {
   Event<NPCBehaviour*> OnSpawn;  // a creature has been placed and started
   Event<NPCBehaviour*> OnEated;  // a placed creature was eaten and is back in the pool
 
-  float max_spawn_radius = 0;    // units: outer radius of the spawn ring
-  float min_spawn_radius = 0;    // units: inner radius
-  float destroy_radius_sqr = 0;  // squared units: beyond it a placed creature goes back to the pool
-  int max_objects = 0;           // population limit
-  float respawn_cd = 0;          // seconds: the current wait between cycles, rewritten every cycle
-  int default_layer_mask = 0;    // one spawn layer, used when the ring search fails
+  float max_spawn_radius = 0;       // units: outer radius of the spawn ring
+  float min_spawn_radius = 0;       // units: inner radius
+  float destroy_radius_sqr = 0;     // squared units: beyond it a placed creature goes back to the pool
+  int max_objects = 0;              // population limit
+  float respawn_cd = 0;             // seconds: the current wait between cycles, rewritten every cycle
+  int default_layer_mask = 0;       // one spawn layer, used when the ring search fails
   std::string default_key = "Rat";  // pool key when a probe ray hits nothing
   Ref<SpawnLocations> SL;
   std::string key = "Wolf";  // pool key of the designer's test spawn

@@ -13,7 +13,8 @@ namespace wh {
 class LayerFinder : public Component {
  public:
   std::string NeedLayer;  // the layer's name
-  std::map<std::string, std::vector<std::string>> ObjOnLayer;  // object paths by layer name, from the last Find
+  std::map<std::string, std::vector<std::string>>
+      ObjOnLayer;  // object paths by layer name, from the last Find
 
   static void Describe(TypeBuilder<LayerFinder>& t) {
     t.Field("NeedLayer", &LayerFinder::NeedLayer).Bind("Find", &LayerFinder::Find);

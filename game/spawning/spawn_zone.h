@@ -15,9 +15,9 @@ class MonoPull;
 
 class SpawnZone : public Component {
  public:
-  int max_objects = 0;       // placed at each entry
-  float spawn_radius = 0;    // units around the zone's position
-  int layer_mask = 0;        // what the placing rays can hit (the ground)
+  int max_objects = 0;     // placed at each entry
+  float spawn_radius = 0;  // units around the zone's position
+  int layer_mask = 0;      // what the placing rays can hit (the ground)
   std::vector<std::string> allowed_objects_keys;
 
   static constexpr float _aux_height = 100;  // placing rays start this far above the zone

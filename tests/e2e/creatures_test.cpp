@@ -22,8 +22,8 @@ class CreaturesTest : public ::testing::Test {
  protected:
   void Start() {
     game = std::make_unique<GameProcess>(
-        scratch, std::vector<std::string>{"--headless", "--automation", "--scene", "game", "--data", DataDir(),
-                                          "--prefs", scratch / "prefs.sqlite"});
+        scratch, std::vector<std::string>{"--headless", "--automation", "--scene", "game", "--data",
+                                          DataDir(), "--prefs", scratch / "prefs.sqlite"});
   }
   Json Ok(const Json& command) {
     Json reply = game->Send(command);
@@ -41,8 +41,11 @@ class CreaturesTest : public ::testing::Test {
   }
   Json Call(const std::string& path, const std::string& component, const std::string& method,
             const Json& args = Json::array()) {
-    return Ok({{"cmd", "call"}, {"path", path}, {"component", component}, {"method", method}, {"args", args}})
-        ["result"];
+    return Ok({{"cmd", "call"},
+               {"path", path},
+               {"component", component},
+               {"method", method},
+               {"args", args}})["result"];
   }
   void Step(double seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
   bool Click(const std::string& path) { return Ok({{"cmd", "click"}, {"path", path}})["clicked"]; }
@@ -89,16 +92,25 @@ TEST_F(CreaturesTest, CreaturesAppearInTheRingAroundThePlayerAndGoBackToThePoolW
   std::sort(kinds.begin(), kinds.end());
   EXPECT_GE(std::unique(kinds.begin(), kinds.end()) - kinds.begin(), 3) << "several kinds";
 
-  // The player is carried off (still over the map, so that every probe ray finds ground): what it left
-  // beyond the destroy radius goes back to the pool; what the pool hands out again stands near it.
+  // The player is carried off, and the spawner asked for no more: what it left beyond the destroy radius
+  // goes back to the pool, the rest stays.
   const double radius = std::sqrt(Get(kSpawner, "BotController", "destroy_radius_sqr").get<double>());
-  Place(kPlayer, 0, 40, -(radius + 5));
-  Step(3);
-  for (const std::string& path : first) {
-    if (!Field(path, "active").get<bool>()) continue;
-    EXPECT_LT(Flat(path, kPlayer), radius + 9) << path << " was left behind but is still out";
+  Ok({{"cmd", "set"},
+      {"path", kSpawner},
+      {"component", "BotController"},
+      {"field", "max_objects"},
+      {"value", 0}});
+  Place(kPlayer, 0, 40, -radius);
+  Step(0.1);
+  std::vector<std::string> far, near;
+  for (const std::string& path : first) (Flat(path, kPlayer) > radius + 3 ? far : near).push_back(path);
+  ASSERT_FALSE(far.empty());
+  Step(1.5);
+  for (const std::string& path : far) EXPECT_FALSE(Field(path, "active").get<bool>()) << path;
+  for (const std::string& path : near) {
+    if (Flat(path, kPlayer) < radius - 3) EXPECT_TRUE(Field(path, "active").get<bool>()) << path;
   }
-  EXPECT_FALSE(Spawned().empty());
+  EXPECT_EQ(Spawned().size(), first.size() - far.size());
 }
 
 TEST_F(CreaturesTest, AHuntFromTheFirstBiteToTheMealPaysTheRewardAndFeedsThePlayer) {
@@ -108,12 +120,18 @@ TEST_F(CreaturesTest, AHuntFromTheFirstBiteToTheMealPaysTheRewardAndFeedsThePlay
   ASSERT_FALSE(boar.empty());
   const int reward = Get(boar, "NPCBehaviour", "reward");
   const int gold_before = std::stoi(Get("HUD/Gold/Amount", "Text", "text").get<std::string>());
-  Ok({{"cmd", "set"}, {"path", kPlayer}, {"component", "PlayerController"}, {"field", "stats.current_values.hunger"},
+  Ok({{"cmd", "set"},
+      {"path", kPlayer},
+      {"component", "PlayerController"},
+      {"field", "stats.current_values.hunger"},
       {"value", 40}});
   for (int bite = 0; bite < 20 && !Call(boar, "NPCBehaviour", "Dead").get<bool>(); ++bite) {
     InFront(boar, 2.0);
-    Ok({{"cmd", "set"}, {"path", kPlayer}, {"component", "PlayerController"},
-        {"field", "stats.current_values.health"}, {"value", 100}});
+    Ok({{"cmd", "set"},
+        {"path", kPlayer},
+        {"component", "PlayerController"},
+        {"field", "stats.current_values.health"},
+        {"value", 100}});
     Step(0.1);
     Click("HUD/Attack");
     Step(0.9);
@@ -160,6 +178,7 @@ TEST_F(CreaturesTest, ATamedAnimalFollowsFightsBesideThePlayerAndIsBackAfterARes
   Step(0.1);
   Click("HUD/Attack");
   EXPECT_EQ(Get(wolf, "Ally", "enemy"), boar);
+  EXPECT_EQ(Get(wolf, "Animator", "parameters")["Agrro"], true);
   const int hp = Get(boar, "NPCBehaviour", "hp");
   Step(3);
   EXPECT_LT(Get(boar, "NPCBehaviour", "hp").get<int>(), hp) << "the wolf struck it too";

@@ -62,8 +62,13 @@ class Probe : public Component {
         .Runtime("hides", &Probe::hides)
         .Bind("Add", &Probe::Add)
         .Bind("Touch", &Probe::Touch)
+        .Bind("Follow", &Probe::Follow)
+        .Bind("Self", &Probe::Self)
         .Receive("Hide", &Probe::Hide);
   }
+  // Takes an object and a component, answers a component: what calls by path reach.
+  std::string Follow(Object* whom, Probe* by) { return (whom ? whom->Name() : "none") + (by ? "+probe" : ""); }
+  Probe* Self() { return this; }
   int Add(int a, int b) { return a + b; }
   void Touch() { ++touches; }
   void Hide(std::string why) {

@@ -219,6 +219,22 @@ TEST_F(ConsoleTest, CallRunsBindableOperations) {
   EXPECT_EQ(probe->touches, 1);
 }
 
+TEST_F(ConsoleTest, CallTakesObjectsAndComponentsByPathAndAnswersThemAsPaths) {
+  auto call = [&](const Json& args) {
+    return Send({{"cmd", "call"}, {"path", "Herd/Leader"}, {"component", "Probe"}, {"method", "Follow"},
+                 {"args", args}});
+  };
+  EXPECT_EQ(call({"Herd/Follower", "Herd/Leader"})["result"], "Follower+probe");
+  EXPECT_EQ(call({nullptr, nullptr})["result"], "none");
+  for (const Json& bad : {Json{"Herd/Nobody", nullptr}, Json{"Herd", "Herd/Follower"}, Json{3, nullptr}}) {
+    Json reply = call(bad);
+    EXPECT_EQ(reply["ok"], false) << bad.dump();
+    EXPECT_NE(reply["error"].get<std::string>().find("Probe.Follow"), std::string::npos) << reply.dump();
+  }
+  EXPECT_EQ(Ok({{"cmd", "call"}, {"path", "Herd/Leader"}, {"component", "Probe"}, {"method", "Self"}})["result"],
+            "Herd/Leader");
+}
+
 TEST_F(ConsoleTest, StickAndKeysReachTheInput) {
   Ok({{"cmd", "stick"}, {"x", 0.5}, {"y", -1}});
   EXPECT_EQ(engine.GetInput().GetAxis("Horizontal"), 0.5f);

@@ -17,7 +17,8 @@ class HerdTest : public PlayerTest {
     for (int i = 0; i < 6; ++i) {
       objects += R"({"prefab": "ally", "name": "A)" + std::to_string(i) + R"(", "position": [)" +
                  std::to_string(i * 3 - 8) + R"(, 0, 20], "overrides": [
-        {"component": "Ally", "field": "babyTemplate", "value": "Herd/Babies/B)" + std::to_string(i) + R"("}]},)";
+        {"component": "Ally", "field": "babyTemplate", "value": "Herd/Babies/B)" +
+                 std::to_string(i) + R"("}]},)";
     }
     objects += R"({"name": "Babies", "children": [)";
     for (int i = 0; i < 6; ++i) {

@@ -17,7 +17,8 @@ class CreatureTest : public PlayerTest {
     for (const auto& [field, value] : fields.items()) {
       overrides.push_back({{"component", "NPCBehaviour"}, {"field", field}, {"value", value}});
     }
-    Json use = {{"prefab", kind}, {"name", "Beast"}, {"position", {0, 0, distance}}, {"overrides", overrides}};
+    Json use = {
+        {"prefab", kind}, {"name", "Beast"}, {"position", {0, 0, distance}}, {"overrides", overrides}};
     StartLevel(use.dump() + ",");
     NPCBehaviour& npc = Get<NPCBehaviour>("Beast");
     npc.Init();
@@ -104,7 +105,8 @@ TEST_F(CreatureTest, WithoutMobilityItStaysIdleAndTheTimerWaitsExactly) {
 
 TEST_F(CreatureTest, AChaserAdvancesOutsideAttackRangeAndOnlyTurnsInsideIt) {
   // Facing away from the player, far outside attack range.
-  NPCBehaviour& wolf = Place("wolf", 12, {{"attack_range", 3}, {"calm_down_distance", 100}, {"dash_speed", 5}});
+  NPCBehaviour& wolf =
+      Place("wolf", 12, {{"attack_range", 3}, {"calm_down_distance", 100}, {"dash_speed", 5}});
   wolf.trans().SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
   wolf.ToBattleState();
   ASSERT_EQ(wolf.State(), NPCBehaviour::States::Agressive);
@@ -143,7 +145,9 @@ TEST_F(CreatureTest, ACowardRunsOffAndCalmsDownBeyondItsDistance) {
 }
 
 TEST_F(CreatureTest, ABattleRangeWatchProvokesFromTheFirstSecondAndCountsTheEdgeAsOutside) {
-  NPCBehaviour& lion = Place("lion", 6, {{"calm_down_distance", 100}, {"agressive", false}, {"distanceAgressive", 0}, {"dash_speed", 0}});
+  NPCBehaviour& lion =
+      Place("lion", 6,
+            {{"calm_down_distance", 100}, {"agressive", false}, {"distanceAgressive", 0}, {"dash_speed", 0}});
   auto* watch = lion.GetObject().GetComponent<NPCAutoBattleRange>();
   ASSERT_NE(watch, nullptr);
   watch->agrro_range_sqr = 100;

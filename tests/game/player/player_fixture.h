@@ -193,7 +193,8 @@ class PlayerTest : public ::testing::Test {
      "sleepImage": "HUD/SleepImage"}]},
   {"name": "Sounder", "components": [{"type": "Sounder"}]},
   {"name": "Pull", "components": [{"type": "MonoPull"}],
-   "children": [)" + extra_pool_keys + R"({"name": "Popup", "children": [{"prefab": "popup"}]}]},
+   "children": [)" +
+           extra_pool_keys + R"({"name": "Popup", "children": [{"prefab": "popup"}]}]},
   {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
     {"name": "HpBar", "components": [{"type": "Indicator", "fill": "HUD/HpBar/Fill", "anim": "HUD/HpBar"},
                                     {"type": "Animator", "controller": "hud_indicator"}],
