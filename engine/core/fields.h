@@ -10,7 +10,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -90,14 +93,29 @@ struct FieldTraits<bool> : PlainCopy<bool> {
 template <typename T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCopy<T> {
   static Json ToJson(T v) { return v; }
+  // A number the type cannot hold is refused, never wrapped round.
   static void FromJson(const Json& j, T& v, RefResolver&) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      v = j.get<T>();
-    } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<T>(j.get<double>()))) {
-      v = static_cast<T>(j.get<double>());
+    using Limits = std::numeric_limits<T>;
+    bool fits;
+    if (j.is_number_unsigned()) {
+      fits = j.get<uint64_t>() <= static_cast<uint64_t>(Limits::max());
+    } else if (j.is_number_integer()) {
+      int64_t n = j.get<int64_t>();
+      fits = n >= static_cast<int64_t>(Limits::min()) &&
+             (n < 0 || static_cast<uint64_t>(n) <= static_cast<uint64_t>(Limits::max()));
+    } else if (j.is_number_float()) {
+      double d = j.get<double>();
+      if (d != std::floor(d)) throw FieldError("expected a whole number, found " + JsonTypeName(j));
+      // Limits::max() + 1 is a power of two, so exact as a double, unlike max() itself.
+      fits = d >= static_cast<double>(Limits::min()) && d < 2.0 * static_cast<double>(Limits::max() / 2 + 1);
     } else {
       throw FieldError("expected a whole number, found " + JsonTypeName(j));
     }
+    if (!fits) {
+      throw FieldError(j.dump() + " is outside the whole numbers this field holds (" +
+                       std::to_string(Limits::min()) + " to " + std::to_string(Limits::max()) + ")");
+    }
+    v = j.is_number_float() ? static_cast<T>(j.get<double>()) : j.get<T>();
   }
 };
 
@@ -158,7 +176,7 @@ struct FieldTraits<E> : PlainCopy<E> {
     }
     return static_cast<int>(v);
   }
-  static void FromJson(const Json& j, E& v, RefResolver&) {
+  static void FromJson(const Json& j, E& v, RefResolver& r) {
     if (j.is_string()) {
       for (const auto& [value, name] : EnumNames<E>::values) {
         if (j.get<std::string>() == name) {
@@ -171,7 +189,9 @@ struct FieldTraits<E> : PlainCopy<E> {
       throw FieldError("unknown value \"" + j.get<std::string>() + "\" (known: " + known + ")");
     }
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
+      std::underlying_type_t<E> n;
+      FieldTraits<std::underlying_type_t<E>>::FromJson(j, n, r);
+      v = static_cast<E>(n);
       return;
     }
     throw FieldError("expected a name or a number, found " + JsonTypeName(j));
