@@ -28,6 +28,8 @@ struct CommandLine {
   bool fullscreen = false;
   bool vsync = true;
   int max_fps = 0;  // windowed frame-rate cap; 0: none beyond vsync
+  // --validate: check these scenes (none named: every scene in the data folder), run nothing.
+  std::optional<std::vector<std::string>> validate;
 };
 
 class CommandLineError : public std::runtime_error {

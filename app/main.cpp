@@ -1,5 +1,11 @@
 // Wildhorn's entry point: the command line, the log sinks, the preference store and the engine, then one
 // loop: the automation console, a headless run, or (once engine/render provides one) a window.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <random>
+
 #include "app/command_line.h"
 #include "app/headless_loop.h"
 #include "app/platform.h"
@@ -8,6 +14,7 @@
 #include "engine/automation/prefs_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_validator.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/renderer.h"
@@ -15,12 +22,6 @@
 #include "engine/ui/sdl_input.h"
 #include "game/core/static_data.h"
 #include "game/register_game.h"
-
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <iostream>
-#include <random>
 
 namespace wh {
 namespace {
@@ -62,6 +63,23 @@ uint32_t ChooseSeed(const CommandLine& options) {
   return std::random_device{}();
 }
 
+// --validate: every problem of the scenes named (or of all of them) on stdout, one line each.
+int Validate(const std::vector<std::string>& names, const std::string& data_dir) {
+  Log::AddSink(std::make_shared<StderrLogSink>());
+  RegisterAllTypes();
+  Engine engine(EngineConfig{data_dir});
+  std::vector<std::string> scenes = names.empty() ? AllSceneNames(engine) : names;
+  size_t problems = 0;
+  for (const std::string& scene : scenes) {
+    for (const std::string& line : ValidateSceneFile(engine, engine.ScenePath(scene))) {
+      std::printf("%s\n", line.c_str());
+      ++problems;
+    }
+  }
+  std::fprintf(stderr, "wildhorn --validate: %zu scene(s), %zu problem(s)\n", scenes.size(), problems);
+  return problems == 0 ? 0 : 1;
+}
+
 int Run(const CommandLine& options) {
   std::string data_dir = options.data_dir.value_or(DefaultDataDir());
   std::error_code error;
@@ -69,6 +87,7 @@ int Run(const CommandLine& options) {
     std::fprintf(stderr, "wildhorn: no data folder at %s (see --data)\n", data_dir.c_str());
     return 2;
   }
+  if (options.validate) return Validate(*options.validate, data_dir);
   std::string prefs_path = options.prefs_path.value_or(Preferences::DefaultPath());
   std::shared_ptr<RingLogSink> ring = AttachLogSinks(prefs_path);
   RegisterAllTypes();

@@ -33,6 +33,17 @@ struct MethodInfo {
   std::function<Json(Component&, const Json& args)> invoke;  // args: a list
 };
 
+// Where a component's data checks put what they find (the scene validator collects them).
+class DataProblems {
+ public:
+  // `field` names the field the problem is in ("" for the component as a whole); `problem` says what is
+  // wrong and what to do about it.
+  virtual void Add(std::string_view field, std::string problem) = 0;
+
+ protected:
+  ~DataProblems() = default;
+};
+
 class TypeInfo {
  public:
   const std::string& Name() const { return name_; }
@@ -44,6 +55,11 @@ class TypeInfo {
   std::unique_ptr<Component> Create() const;
   // The fields' values of `component` as one JSON object (runtime fields included when asked).
   Json FieldsToJson(const Component& component, bool include_runtime = false) const;
+  // Every problem of `component`'s data: each field against its flags (required, range), then the type's
+  // own checks.
+  void CheckData(const Component& component, DataProblems& out) const;
+  // Logs one line for each required field of `component` left empty.
+  void LogEmptyRequired(const Component& component) const;
 
  private:
   template <typename T>
@@ -54,11 +70,12 @@ class TypeInfo {
   std::function<std::unique_ptr<Component>()> factory_;
   std::vector<MemberField<Component>> fields_;
   std::vector<MethodInfo> methods_;
+  std::vector<std::function<void(const Component&, DataProblems&)>> checks_;
   unsigned callbacks_ = 0;
 };
 
 template <typename T>
-class TypeBuilder {
+class TypeBuilder : public FieldModifiers<TypeBuilder<T>, Component> {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
@@ -76,6 +93,15 @@ class TypeBuilder {
     info_.fields_.push_back(MakeMemberField<Component, T>(std::move(name), static_cast<M T::*>(member), true));
     return *this;
   }
+  // A rule about the component's data that its fields' flags cannot say (two fields that must agree, a
+  // list whose items must differ): `check(component, problems)` adds what it finds. Run by the scene
+  // validator on loaded scenes, never during play.
+  TypeBuilder& Check(std::function<void(const T&, DataProblems&)> check) {
+    info_.checks_.push_back([check = std::move(check)](const Component& c, DataProblems& out) {
+      check(static_cast<const T&>(c), out);
+    });
+    return *this;
+  }
   // The fields and operations a base type describes.
   template <typename Base>
   TypeBuilder& Inherit() {
@@ -85,8 +111,10 @@ class TypeBuilder {
     Base::Describe(base);
     for (auto& f : base_info.fields_) info_.fields_.push_back(std::move(f));
     for (auto& m : base_info.methods_) info_.methods_.push_back(std::move(m));
+    for (auto& c : base_info.checks_) info_.checks_.push_back(std::move(c));
     return *this;
   }
+  std::vector<MemberField<Component>>& MutableFields() { return info_.fields_; }
   // An operation scene controls (and the automation console) may call.
   template <typename M>
   TypeBuilder& Bind(std::string name, M method) {

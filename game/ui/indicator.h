@@ -19,6 +19,8 @@ class Indicator : public Component {
 
   static void Describe(TypeBuilder<Indicator>& t) {
     t.Field("fill", &Indicator::fill)
+        .Required()
+        .Help("the image whose fill shows the value")
         .Field("anim", &Indicator::anim)
         .Runtime("value", &Indicator::value)
         .Runtime("panic", &Indicator::panic);
