@@ -40,9 +40,17 @@ void MuteAirMotion(MainConroller& controller) {
 
 void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
   t.Field("player", &MainConroller::player)
+      .Required()
+      .Help("the level's player: set up at the level's start, told of level-ups")
       .Field("pull", &MainConroller::pull)
+      .Required()
+      .Help("the level's object pool: reward texts come from it")
       .Field("spawn_controller", &MainConroller::spawn_controller)
+      .Required()
+      .Help("the spawner whose kills pay rewards")
       .Field("task_controller", &MainConroller::task_controller)
+      .Required()
+      .Help("the mission whose completion wins the level")
       .Field("popup", &MainConroller::popup)
       .Field("gold", &MainConroller::gold)
       .Field("dead_screen", &MainConroller::dead_screen)
@@ -61,11 +69,6 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
       .Bind("DeletAll", &MainConroller::DeletAll)
       .Bind("SetPlayerLevel", &MainConroller::SetPlayerLevel)
       .Bind("AddExpirience", &MainConroller::AddExpirience);
-}
-
-MainConroller* MainConroller::Instance() {
-  if (!cInstance) cInstance = Engine::Current().FindComponent<MainConroller>();
-  return cInstance.Get();
 }
 
 // The spawners' own Init, the second spawner, the ally roster, the mission's Init and SetTask, the

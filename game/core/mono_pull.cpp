@@ -10,7 +10,6 @@
 namespace wh {
 
 void MonoPull::Init() {
-  Instance = this;
   hash.clear();
   aux.clear();
   for (const auto& child : GetObject().Children()) {
