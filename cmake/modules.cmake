@@ -22,7 +22,7 @@ wh_tests(test_ui DIRS tests/engine/ui DEPS wh_ui)
 wh_tests(test_automation DIRS tests/engine/automation DEPS wh_automation)
 wh_tests(test_game DIRS tests/game DEPS wh_game)
 
-wh_bench(core DEPS wh_core)
+wh_bench(core DEPS wh_core wh_game)  # the crowd case uses the animator and the game's pool
 wh_bench(physics DEPS wh_physics)
 wh_bench(prefs DEPS wh_prefs)
 
@@ -50,9 +50,16 @@ target_compile_definitions(test_render_gl PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_
 add_test(NAME render_gl COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:test_render_gl>)
 set_tests_properties(render_gl PROPERTIES LABELS render WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 wh_bench(render DEPS wh_render)
+wh_bench(game DEPS wh_game)
 if(TARGET bench_core)
   # The benchmark replaces the global allocator to count allocations; g++ cannot see that the pair matches.
   target_compile_options(bench_core PRIVATE -Wno-mismatched-new-delete)
+  target_compile_definitions(bench_core PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endif()
+if(TARGET bench_game)
+  # Counts allocations with a replaced global allocator, as bench_core does.
+  target_compile_options(bench_game PRIVATE -Wno-mismatched-new-delete)
+  target_compile_definitions(bench_game PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endif()
 if(TARGET bench_render)
   target_compile_definitions(bench_render PRIVATE WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

@@ -4,11 +4,14 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/demo_ticker.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/register_physics.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/register_ui.h"
-#include "engine/core/type_registry.h"
 #include "game/allies/ally.h"
+#include "game/allies/ally_controller.h"
+#include "game/allies/ally_script.h"
+#include "game/allies/neutral_to_ally.h"
 #include "game/bridge/ad_manager.h"
 #include "game/bridge/email_manager.h"
 #include "game/bridge/more_game_manager.h"
@@ -18,7 +21,10 @@
 #include "game/core/loading.h"
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
+#include "game/creatures/animation_event_ref.h"
 #include "game/creatures/motion_speed_smb.h"
+#include "game/creatures/npc_attack_smb.h"
+#include "game/creatures/npc_auto_battle_range.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/missions/task_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
@@ -30,7 +36,11 @@
 #include "game/player/player_start_position.h"
 #include "game/player/sleep.h"
 #include "game/player/water_barrel.h"
+#include "game/spawning/ant_controller.h"
 #include "game/spawning/bot_controller.h"
+#include "game/spawning/layer_finder.h"
+#include "game/spawning/spawn_locations.h"
+#include "game/spawning/spawn_zone.h"
 #include "game/ui/cd_button.h"
 #include "game/ui/damage_popup.h"
 #include "game/ui/dead_screen.h"
@@ -63,6 +73,10 @@ void RegisterGameTypes() {
   Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");
+  Registry::Register<AntController>("AntController");
+  Registry::Register<SpawnLocations>("SpawnLocations");
+  Registry::Register<SpawnZone>("SpawnZone");
+  Registry::Register<LayerFinder>("LayerFinder");
   Registry::Register<TaskController>("TaskController");
   Registry::Register<PlayerController>("PlayerController");
   Registry::Register<PlayerGroundChecker>("PlayerGroundChecker");
@@ -74,10 +88,16 @@ void RegisterGameTypes() {
   Registry::Register<water_barrel>("water_barrel");
   Registry::Register<Sleep>("Sleep");
   Registry::Register<NPCBehaviour>("NPCBehaviour");
+  Registry::Register<NPCAutoBattleRange>("NPCAutoBattleRange");
+  Registry::Register<AnimationEventRef>("AnimationEventRef");
   Registry::Register<Ally>("Ally");
+  Registry::Register<AllyController>("AllyController");
+  Registry::Register<allyScript>("allyScript");
+  Registry::Register<neutralToAlly>("neutralToAlly");
 
   // Animator state callbacks named by data/animators.
   StateBehaviours::Register<MotionSpeedSMB>("MotionSpeedSMB");
+  StateBehaviours::Register<NPCAttackSMB>("NPCAttackSMB");
 }
 
 void RegisterAllTypes() {

@@ -127,7 +127,8 @@ Json Call(Session& s, const CommandArgs& a) {
         "{}.{} is not bindable: only what scene controls may be bound to can be called", type, name));
   }
   try {
-    return {{"result", method->invoke(component, args)}};
+    SceneRefs refs(s.engine);
+    return {{"result", method->invoke(component, args, &refs)}};
   } catch (const FieldError& e) {
     throw CommandError(fmt::format("{}.{}: {}", type, name, e.what()));
   }

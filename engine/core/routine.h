@@ -16,6 +16,8 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/routine_frames.h"
+
 namespace wh {
 
 class Scheduler;
@@ -42,6 +44,9 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { failure = std::current_exception(); }
+
+    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::Free(frame, size); }
   };
 
   Routine() = default;

@@ -7,10 +7,11 @@
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/active_list.h"
 
 namespace wh {
 
-class TextMesh : public Component {
+class TextMesh : public Component, public ActiveListItem {
  public:
   std::string text;
   glm::vec4 color{1.0f};

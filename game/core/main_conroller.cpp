@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 #include "engine/ui/joystick.h"
+#include "game/allies/ally_controller.h"
 #include "game/bridge/ad_manager.h"
 #include "game/core/loading.h"
 #include "game/core/mono_pull.h"
@@ -13,6 +14,7 @@
 #include "game/creatures/npc_behaviour.h"
 #include "game/missions/task_controller.h"
 #include "game/player/player_controller.h"
+#include "game/spawning/ant_controller.h"
 #include "game/spawning/bot_controller.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/popup_info.h"
@@ -48,6 +50,8 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
       .Field("spawn_controller", &MainConroller::spawn_controller)
       .Required()
       .Help("the spawner whose kills pay rewards")
+      .Field("spawnAnt", &MainConroller::spawnAnt)
+      .Field("ally_controller", &MainConroller::ally_controller)
       .Field("task_controller", &MainConroller::task_controller)
       .Required()
       .Help("the mission whose completion wins the level")
@@ -71,13 +75,21 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
       .Bind("AddExpirience", &MainConroller::AddExpirience);
 }
 
-// The spawners' own Init, the second spawner, the ally roster, the mission's Init and SetTask, the
-// achievements and the quest givers take their places in this sequence as they are built.
+// The mission's Init and SetTask, the achievements and the quest givers take their places in this
+// sequence as they are built.
 void MainConroller::OnCreate() {
   StaticData::Init();
   if (pull) pull->Init();
-  if (spawn_controller) spawn_controller->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  if (spawn_controller) {
+    spawn_controller->Init();
+    spawn_controller->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  }
+  if (spawnAnt) {
+    spawnAnt->Init();
+    spawnAnt->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  }
   if (player) player->Init();
+  if (ally_controller) ally_controller->Init();
   if (StaticData::MissionLevel == StaticData::MaxLevel() && next) next->interactable = false;
   if (task_controller) task_controller->OnComplete.Subscribe(this, &MainConroller::LevelWon);
   ShowGold();
@@ -86,6 +98,7 @@ void MainConroller::OnCreate() {
 
 void MainConroller::OnDestroy() {
   if (spawn_controller) spawn_controller->OnDeath.UnsubscribeAll(this);
+  if (spawnAnt) spawnAnt->OnDeath.UnsubscribeAll(this);
   if (task_controller) task_controller->OnComplete.UnsubscribeAll(this);
 }
 

@@ -13,6 +13,8 @@
 
 namespace wh {
 
+class AllyController;
+class AntController;
 class BotController;
 class MonoPull;
 class NPCBehaviour;
@@ -25,6 +27,8 @@ class MainConroller : public Component {
   Ref<PlayerController> player;
   Ref<MonoPull> pull;                   // the level's object pool
   Ref<BotController> spawn_controller;  // the level's main creature spawner
+  Ref<AntController> spawnAnt;          // the level's second creature spawner
+  Ref<AllyController> ally_controller;  // the herd roster
   Ref<TaskController> task_controller;  // the level's mission
   Ref<PopupInfo> popup;                 // the HUD message line
   Ref<TextWidget> gold;                 // the HUD gold counter

@@ -151,6 +151,7 @@ class PlayerController : public Component {
   void ShowLevelMessage(const std::string& text);
   // Picks up and puts down: the carried creature's colliders, physics, behaviour and health bar.
   void SetCarried(NPCBehaviour& creature, bool carried);
+  glm::vec3 DropPoint(NPCBehaviour& creature);
   void SetAttackBlocked(bool blocked);
 
   float motion_speed = 0;     // signed speed of this frame

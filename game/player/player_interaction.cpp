@@ -25,6 +25,19 @@ IInterractable* AsInterractable(const Ref<Component>& entry) {
   return dynamic_cast<IInterractable*>(entry.Get());
 }
 
+// How far a capsule reaches from its object's origin along the object's forward axis.
+float ReachAlongForward(const CapsuleCollider* capsule) {
+  if (!capsule) return 0.5f;
+  const float along = capsule->direction == CapsuleAxis::Z ? capsule->height * 0.5f : capsule->radius;
+  return along + std::max(capsule->center.z, 0.0f);
+}
+
+// Half the longest extent of a capsule: its body clears anything that far from its centre.
+float HalfLength(const CapsuleCollider* capsule) {
+  if (!capsule) return 0.5f;
+  return std::max(capsule->height * 0.5f, capsule->radius) + std::abs(capsule->center.z);
+}
+
 void CompleteMissionOnLevel4() {
   if (StaticData::MissionLevel != 4) return;
   MainConroller* level = MainConroller::Instance();
@@ -254,8 +267,8 @@ void PlayerController::Exempt() {
     }
   }
   c->SetEnabled(true);
-  c->GetTransform().SetPosition(position());
   c->GetObject().SetParent(nullptr);
+  c->GetTransform().SetPosition(DropPoint(*c));
   c->TakeAbsolve();
   SetAttackBlocked(false);
   OnDrop.Raise(c);
@@ -265,6 +278,14 @@ void PlayerController::Exempt() {
   if (level && level->task_controller) level->task_controller->StopCr();
   // Everything in reach is forgotten until its collider enters the reach volume again.
   linked_ojects.clear();
+}
+
+// In front of the animal, far enough that the creature's body and the player's do not overlap: put down
+// inside the player, physics would fling both apart.
+glm::vec3 PlayerController::DropPoint(NPCBehaviour& creature) {
+  const float own = ReachAlongForward(GetObject().GetComponent<CapsuleCollider>());
+  const float other = HalfLength(creature.GetObject().GetComponent<CapsuleCollider>());
+  return position() + trans().Forward() * (own + other + 0.3f) + glm::vec3(0, 0.1f, 0);
 }
 
 // Carried: no collisions, no gravity, moved only by its carrier.

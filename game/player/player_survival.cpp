@@ -77,6 +77,9 @@ void PlayerController::Attack() {
   const int d = StaticData::GetStatValue(StatType::damage);
   Log::Info("{}", d);
   target->TakeDamage(d);
+  // A creature that dies in reach is food at once, also one no spawner placed (and so no spawner's death
+  // event offers it).
+  if (target->Dead()) EatableFound(target);
   OnAttackEnemy.Raise(target);
 }
 
