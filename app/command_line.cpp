@@ -72,6 +72,7 @@ const Option kOptions[] = {
     {"--headless", false, [](CommandLine& c, auto&, auto&) { c.headless = true; }},
     {"--automation", false, [](CommandLine& c, auto&, auto&) { c.automation = true; }},
     {"--help", false, [](CommandLine& c, auto&, auto&) { c.help = true; }},
+    {"--validate", false, [](CommandLine& c, auto&, auto&) { c.validate.emplace(); }},
     {"--scene", true, [](CommandLine& c, auto& o, auto& v) { c.scene = ParseSceneName(o, v); }},
     {"--level", true,
      [](CommandLine& c, auto& o, auto& v) { c.level = static_cast<int>(ParseWhole(o, v, 0, 30)); }},
@@ -144,6 +145,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (!option->takes_value) {
       if (value) throw CommandLineError(fmt::format("{} takes no value", name));
       option->apply(out, name, "");
+      if (name == "--validate") {  // the scene names that follow it
+        while (i + 1 < args.size() && !args[i + 1].starts_with("-")) {
+          out.validate->push_back(ParseSceneName(name, args[++i]));
+        }
+      }
       continue;
     }
     if (!value) {
@@ -155,6 +161,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       value = args[++i];
     }
     option->apply(out, name, *value);
+  }
+  if (out.validate && seen.size() > (out.data_dir ? 2u : 1u)) {
+    throw CommandLineError("--validate checks scene files and runs nothing: only --data goes with it");
   }
   if (out.frames && out.seconds) throw CommandLineError("--frames and --seconds cannot be used together");
   if (out.automation && (out.frames || out.seconds)) {
@@ -194,6 +203,9 @@ std::string Usage() {
   --record FILE     record the run's input, frame times and end state to FILE (docs/recording.md)
   --replay FILE     replay a recording headless and check its end state (exit 3 when it differs)
   --window          show a --replay in a window
+  --validate [SCENE...]
+                    check these scenes (default: every scene in the data folder) and their prefabs without
+                    running them: one line per problem on stdout, exit 1 when there is any
   --help            print this text
 
 Without --frames or --seconds a headless run goes on in real time until interrupted (Ctrl-C).

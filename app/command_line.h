@@ -36,6 +36,8 @@ struct CommandLine {
   std::optional<std::string> record;  // write the run's input and end state here
   std::optional<std::string> replay;  // run this recording instead (headless unless `window`)
   bool window = false;                // show a replay in a window
+  // --validate: check these scenes (none named: every scene in the data folder), run nothing.
+  std::optional<std::vector<std::string>> validate;
 };
 
 class CommandLineError : public std::runtime_error {

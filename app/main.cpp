@@ -19,6 +19,7 @@
 #include "engine/automation/state_digest.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_validator.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/renderer.h"
@@ -95,6 +96,23 @@ int CheckReplay(const CommandLine& options, const Recording& recording, const Js
   return 0;
 }
 
+// --validate: every problem of the scenes named (or of all of them) on stdout, one line each.
+int Validate(const std::vector<std::string>& names, const std::string& data_dir) {
+  Log::AddSink(std::make_shared<StderrLogSink>());
+  RegisterAllTypes();
+  Engine engine(EngineConfig{data_dir});
+  std::vector<std::string> scenes = names.empty() ? AllSceneNames(engine) : names;
+  size_t problems = 0;
+  for (const std::string& scene : scenes) {
+    for (const std::string& line : ValidateSceneFile(engine, engine.ScenePath(scene))) {
+      std::printf("%s\n", line.c_str());
+      ++problems;
+    }
+  }
+  std::fprintf(stderr, "wildhorn --validate: %zu scene(s), %zu problem(s)\n", scenes.size(), problems);
+  return problems == 0 ? 0 : 1;
+}
+
 int Run(CommandLine options) {
   std::optional<Recording> recording;
   try {
@@ -109,6 +127,7 @@ int Run(CommandLine options) {
     std::fprintf(stderr, "wildhorn: no data folder at %s (see --data)\n", data_dir.c_str());
     return 2;
   }
+  if (options.validate) return Validate(*options.validate, data_dir);
   std::string prefs_path = options.prefs_path.value_or(Preferences::DefaultPath());
   std::shared_ptr<RingLogSink> ring = AttachLogSinks(prefs_path, options.debug_log);
   RegisterAllTypes();

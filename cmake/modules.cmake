@@ -75,6 +75,10 @@ add_executable(wildhorn ${wildhorn_sources})
 target_link_libraries(wildhorn PRIVATE wh_game wh_automation wh_render wh_ui wh_audio wh_animation wh_physics)
 set_target_properties(wildhorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
+# Every scene in data/ passes the scene validator.
+add_test(NAME validate_data COMMAND wildhorn --validate --data ${CMAKE_SOURCE_DIR}/data)
+set_tests_properties(validate_data PROPERTIES LABELS e2e)
+
 # Whole-program tests: they start build/wildhorn with pipes and talk to it as a player or a tool would.
 file(GLOB wh_e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 if(wh_e2e_sources)

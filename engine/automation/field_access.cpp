@@ -128,7 +128,13 @@ const ObjectField kObjectFields[] = {
     {"rotation_euler", [](const Object& o) { return Vec(o.GetTransform().EulerAngles()); },
      [](Object& o, const Json& v) { o.GetTransform().SetEulerAngles(Parse<glm::vec3>(v)); }},
     {"local_scale", [](const Object& o) { return Vec(o.GetTransform().LocalScale()); },
-     [](Object& o, const Json& v) { o.GetTransform().SetLocalScale(Parse<glm::vec3>(v)); }},
+     [](Object& o, const Json& v) {
+       glm::vec3 scale = Parse<glm::vec3>(v);
+       if (std::string problem = FieldRules<glm::vec3>::Check(scale, NotNegative()); !problem.empty()) {
+         throw FieldError(problem);
+       }
+       o.GetTransform().SetLocalScale(scale);
+     }},
     {"parent", [](const Object& o) { return o.Parent() ? Json(o.Parent()->Path()) : Json(nullptr); },
      SetParent},
     {"children",

@@ -11,6 +11,12 @@ namespace {
 
 Engine* current_engine = nullptr;
 
+// Serials shared by every engine of the process, so that one engine's never matches another's.
+uint64_t NextSerial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 enum ListId { kPhysicsList = 0, kFrameList = 1, kAfterList = 2 };
 
 // Calls `visit` for `root` and every descendant, parents first, in sibling order. Index loops:
@@ -31,6 +37,8 @@ Engine::Engine(EngineConfig config)
       survivors_(std::make_unique<Scene>("surviving")),
       previous_current_(current_engine) {
   current_engine = this;
+  scene_serial_ = NextSerial();
+  activation_serial_ = NextSerial();
 }
 
 Engine::~Engine() {
@@ -139,6 +147,7 @@ void Engine::RunStarts() {
     }
     c->started_ = true;
     c->RefreshRunning();
+    c->Type().LogEmptyRequired(*c);  // said once, before the component first acts on its data
     c->OnStart();
   }
 }
@@ -168,6 +177,7 @@ void Engine::ComponentAttached(Component& c) {
 void Engine::Created(Component& c) {
   if (c.created_) return;
   c.created_ = true;
+  activation_serial_ = NextSerial();
   unsigned callbacks = c.type_ ? c.type_->Callbacks() : (kHasPhysicsStep | kHasFrame | kHasAfterFrame);
   CallList* lists[3] = {&physics_calls_, &frame_calls_, &after_calls_};
   unsigned masks[3] = {kHasPhysicsStep, kHasFrame, kHasAfterFrame};
@@ -184,6 +194,7 @@ void Engine::Created(Component& c) {
 void Engine::Activated(Component& c) {
   if (c.was_active_) return;
   c.was_active_ = true;
+  activation_serial_ = NextSerial();
   c.RefreshRunning();
   c.OnActivate();
 }
@@ -457,6 +468,7 @@ void Engine::SwitchTo(const std::string& name, std::vector<std::unique_ptr<Objec
     scene_->roots_.push_back(std::move(root));
   }
   for (auto& root : scene_->roots_) root->UpdateActiveInHierarchy(true);
+  scene_serial_ = NextSerial();
   // Creation calls in file order, once every object of the file exists. The roots are taken first: a
   // creation call may move its root out of the scene (SurviveSceneSwitch), which must not skip the next.
   std::vector<Ref<Object>> in_file_order;

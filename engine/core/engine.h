@@ -101,6 +101,11 @@ class Engine {
   void DestroyImmediate(Object& object);
 
   Scene& ActiveScene() { return *scene_; }
+  // Change when the loaded scene is replaced, and whenever a component is created or becomes active;
+  // unique in the process. What SceneInstance (scene_instance.h) compares to know whether what it
+  // remembers still holds.
+  uint64_t SceneSerial() const { return scene_serial_; }
+  uint64_t ActivationSerial() const { return activation_serial_; }
   const std::vector<std::unique_ptr<Object>>& Survivors() const { return survivors_->Roots(); }
   // The first object with `name` anywhere (loaded scene, then survivors), depth first.
   Object* FindByName(std::string_view name, bool include_inactive = false) const;
@@ -190,6 +195,8 @@ class Engine {
   InputRecorder* recorder_ = nullptr;
   std::vector<EngineSystem*> systems_;
   std::unique_ptr<Scene> scene_;
+  uint64_t scene_serial_ = 0;
+  uint64_t activation_serial_ = 0;
   std::unique_ptr<Scene> survivors_;  // objects kept across scene switches
   CallList physics_calls_, frame_calls_, after_calls_;
   std::vector<Ref<Component>> pending_starts_;

@@ -10,13 +10,13 @@
 // Prefer member coroutines over lambdas: a coroutine lambda's captures die with the lambda object.
 #pragma once
 
-#include "engine/core/routine_frames.h"
-
 #include <coroutine>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
+
+#include "engine/core/routine_frames.h"
 
 namespace wh {
 

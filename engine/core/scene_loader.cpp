@@ -195,6 +195,8 @@ void SceneLoader::ApplyObjectFields(Object& object, const Json& entry, const std
       } else if (key == "scale") {
         glm::vec3 v;
         FieldTraits<glm::vec3>::FromJson(value, v, none);
+        if (std::string problem = FieldRules<glm::vec3>::Check(v, NotNegative()); !problem.empty())
+          fail(key, problem);
         object.GetTransform().SetLocalScale(v);
       }
     } catch (const FieldError& e) {

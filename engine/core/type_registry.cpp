@@ -1,9 +1,11 @@
 #include "engine/core/type_registry.h"
 
-#include "engine/core/object.h"
-
 #include <algorithm>
+#include <charconv>
 #include <stdexcept>
+
+#include "engine/core/log.h"
+#include "engine/core/object.h"
 
 namespace wh {
 namespace {
@@ -56,6 +58,27 @@ Json TypeInfo::FieldsToJson(const Component& component, bool include_runtime) co
   return out;
 }
 
+void TypeInfo::CheckData(const Component& component, DataProblems& out) const {
+  for (const auto& f : fields_) {
+    if (f.runtime) continue;
+    std::string problem = f.Problem(component);
+    if (problem.empty()) continue;
+    out.Add(f.name, f.meta.help.empty() ? problem : problem + " (the field: " + f.meta.help + ")");
+  }
+  for (const auto& check : checks_) check(component, out);
+}
+
+void TypeInfo::LogEmptyRequired(const Component& component) const {
+  for (const auto& f : fields_) {
+    if (!f.meta.required || f.runtime) continue;
+    std::string problem = f.Problem(component);
+    if (!problem.empty()) {
+      Log::Error("object \"{}\", component \"{}\", field \"{}\": {}", component.GetObject().Path(), name_,
+                 f.name, problem);
+    }
+  }
+}
+
 const TypeInfo& Registry::Add(std::unique_ptr<TypeInfo> info) {
   Tables& t = GetTables();
   if (auto it = t.by_name.find(info->Name()); it != t.by_name.end()) {
@@ -85,6 +108,31 @@ std::vector<const TypeInfo*> Registry::All() {
   std::vector<const TypeInfo*> out;
   for (auto& t : GetTables().types) out.push_back(t.get());
   return out;
+}
+
+namespace {
+
+// The shortest text that reads back as `value`: 0.5, 30, 1e+30.
+std::string NumberText(double value) {
+  char text[32];
+  auto [end, error] = std::to_chars(text, text + sizeof(text), value);
+  return error == std::errc() ? std::string(text, end) : std::to_string(value);
+}
+
+}  // namespace
+
+std::string RangeProblem(double value, const FieldMeta& meta) {
+  if (value >= meta.min && value <= meta.max) return {};
+  std::string allowed;
+  if (meta.max == std::numeric_limits<double>::infinity()) {
+    allowed = NumberText(meta.min) + " or more";
+  } else if (meta.min == -std::numeric_limits<double>::infinity()) {
+    allowed = NumberText(meta.max) + " or less";
+  } else {
+    allowed = "a value from " + NumberText(meta.min) + " to " + NumberText(meta.max);
+  }
+  if (!meta.unit.empty()) allowed += " (" + meta.unit + ")";
+  return NumberText(value) + " is out of range: use " + allowed;
 }
 
 std::string PathOf(const Object& object) { return object.Path(); }

@@ -34,7 +34,20 @@ struct MethodInfo {
   // args: a list. Object and component arguments are paths that `refs` resolves; without a resolver
   // they are refused.
   std::function<Json(Component&, const Json& args, RefResolver* refs)> call;
-  Json invoke(Component& c, const Json& args, RefResolver* refs = nullptr) const { return call(c, args, refs); }
+  Json invoke(Component& c, const Json& args, RefResolver* refs = nullptr) const {
+    return call(c, args, refs);
+  }
+};
+
+// Where a component's data checks put what they find (the scene validator collects them).
+class DataProblems {
+ public:
+  // `field` names the field the problem is in ("" for the component as a whole); `problem` says what is
+  // wrong and what to do about it.
+  virtual void Add(std::string_view field, std::string problem) = 0;
+
+ protected:
+  ~DataProblems() = default;
 };
 
 class TypeInfo {
@@ -49,6 +62,11 @@ class TypeInfo {
   std::unique_ptr<Component> Create() const;
   // The fields' values of `component` as one JSON object (runtime fields included when asked).
   Json FieldsToJson(const Component& component, bool include_runtime = false) const;
+  // Every problem of `component`'s data: each field against its flags (required, range), then the type's
+  // own checks.
+  void CheckData(const Component& component, DataProblems& out) const;
+  // Logs one line for each required field of `component` left empty.
+  void LogEmptyRequired(const Component& component) const;
 
  private:
   template <typename T>
@@ -59,11 +77,12 @@ class TypeInfo {
   std::function<std::unique_ptr<Component>()> factory_;
   std::vector<MemberField<Component>> fields_;
   std::vector<MethodInfo> methods_;
+  std::vector<std::function<void(const Component&, DataProblems&)>> checks_;
   unsigned callbacks_ = 0;
 };
 
 template <typename T>
-class TypeBuilder {
+class TypeBuilder : public FieldModifiers<TypeBuilder<T>, Component> {
  public:
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
@@ -81,6 +100,15 @@ class TypeBuilder {
     info_.fields_.push_back(MakeMemberField<Component, T>(std::move(name), static_cast<M T::*>(member), true));
     return *this;
   }
+  // A rule about the component's data that its fields' flags cannot say (two fields that must agree, a
+  // list whose items must differ): `check(component, problems)` adds what it finds. Run by the scene
+  // validator on loaded scenes, never during play.
+  TypeBuilder& Check(std::function<void(const T&, DataProblems&)> check) {
+    info_.checks_.push_back([check = std::move(check)](const Component& c, DataProblems& out) {
+      check(static_cast<const T&>(c), out);
+    });
+    return *this;
+  }
   // A read-only value computed from the component for tools (an animator's parameters, say): visible to
   // the console like a runtime value, never loaded, copied or written.
   TypeBuilder& Computed(std::string name, std::function<Json(T&)> get) {
@@ -88,8 +116,9 @@ class TypeBuilder {
     f.name = std::move(name);
     f.runtime = true;
     f.to_json = [get](const Component& c) { return get(const_cast<T&>(static_cast<const T&>(c))); };
-    f.from_json = [](Component&, const Json&, RefResolver&) { throw FieldError("read-only"); };
+    f.read = [](Component&, const Json&, RefResolver&, const FieldMeta&) { throw FieldError("read-only"); };
     f.copy = [](Component&, const Component&, const CopyMap&) {};
+    f.problem = [](const Component&, const FieldMeta&) { return std::string(); };
     info_.fields_.push_back(std::move(f));
     return *this;
   }
@@ -102,8 +131,10 @@ class TypeBuilder {
     Base::Describe(base);
     for (auto& f : base_info.fields_) info_.fields_.push_back(std::move(f));
     for (auto& m : base_info.methods_) info_.methods_.push_back(std::move(m));
+    for (auto& c : base_info.checks_) info_.checks_.push_back(std::move(c));
     return *this;
   }
+  std::vector<MemberField<Component>>& MutableFields() { return info_.fields_; }
   // An operation scene controls (and the automation console) may call.
   template <typename M>
   TypeBuilder& Bind(std::string name, M method) {
@@ -153,7 +184,7 @@ class TypeBuilder {
     m.receivable = receivable;
     m.call = [method](Component& c, const Json& args, RefResolver* refs) -> Json {
       return Invoke<M, typename Traits::Result, typename Traits::Args>(static_cast<T&>(c), method, args, refs,
-                                                                        std::make_index_sequence<arity>{});
+                                                                       std::make_index_sequence<arity>{});
     };
     info_.methods_.push_back(std::move(m));
     return *this;

@@ -9,7 +9,7 @@
 namespace wh {
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-  t.Inherit<Collider>().Field("size", &BoxCollider::size);
+  t.Inherit<Collider>().Field("size", &BoxCollider::size).Min(0).Unit("m");
 }
 
 Aabb BoxCollider::Bounds() const {

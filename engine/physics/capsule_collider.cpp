@@ -11,7 +11,11 @@ namespace wh {
 void CapsuleCollider::Describe(TypeBuilder<CapsuleCollider>& t) {
   t.Inherit<Collider>()
       .Field("radius", &CapsuleCollider::radius)
+      .Min(0)
+      .Unit("m")
       .Field("height", &CapsuleCollider::height)
+      .Min(0)
+      .Unit("m")
       .Field("direction", &CapsuleCollider::direction);
 }
 

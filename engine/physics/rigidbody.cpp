@@ -10,6 +10,8 @@ namespace wh {
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
   t.Field("mass", &Rigidbody::mass)
+      .Min(0)
+      .Unit("kg")
       .Field("use_gravity", &Rigidbody::use_gravity)
       .Field("is_kinematic", &Rigidbody::is_kinematic)
       .Field("interpolation", &Rigidbody::interpolation)

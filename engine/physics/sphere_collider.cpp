@@ -14,7 +14,7 @@ float MaxAbs(const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y)
 }  // namespace
 
 void SphereCollider::Describe(TypeBuilder<SphereCollider>& t) {
-  t.Inherit<Collider>().Field("radius", &SphereCollider::radius);
+  t.Inherit<Collider>().Field("radius", &SphereCollider::radius).Min(0).Unit("m");
 }
 
 float SphereCollider::WorldRadius() const { return std::abs(radius) * MaxAbs(GetTransform().LossyScale()); }

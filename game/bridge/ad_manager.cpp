@@ -7,19 +7,19 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_instance.h"
 #include "game/bridge/reward_call_back_scripts.h"
 
 namespace wh {
 
 ADManager& ADManager::instance() {
-  if (!instance_) {
-    Object& object = Engine::Current().CreateObject("ShowADManager");
-    // Kept from the start, not only once it starts: a scene switch in the frame of the first use (a menu
-    // button that shows an advertisement and loads the level) would otherwise remove it.
-    object.SurviveSceneSwitch();
-    instance_ = &object.AddComponent<ADManager>();
-  }
-  return *instance_;
+  Engine& engine = Engine::Current();
+  if (ADManager* found = SceneInstance<ADManager>::Find(engine)) return *found;
+  Object& object = engine.CreateObject("ShowADManager");
+  // Kept from the start, not only once it starts: a scene switch in the frame of the first use (a menu
+  // button that shows an advertisement and loads the level) would otherwise remove it.
+  object.SurviveSceneSwitch();
+  return object.AddComponent<ADManager>();
 }
 
 void ADManager::OnStart() { Log::Info("不可删除单例广告类生成完毕"); }

@@ -63,9 +63,6 @@ class ADManager : public Component {
   static LocalTime GetDateTime(int64_t seconds);
   // The same from decimal text; none when it is not a whole number of seconds that fits.
   static std::optional<LocalTime> GetDateTime(const std::string& seconds);
-
- private:
-  static inline Ref<ADManager> instance_;
 };
 
 }  // namespace wh

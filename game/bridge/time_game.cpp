@@ -9,11 +9,10 @@ namespace wh {
 TimeGame::TimeGame() : TargetTime(BridgeSettings::Get().time_interval) {}
 
 void TimeGame::OnCreate() {
-  if (instance && instance.Get() != this) {
+  if (instance.Get() != this) {
     GetObject().Destroy();
     return;
   }
-  instance = this;
   GetObject().SurviveSceneSwitch();
 }
 

@@ -3,13 +3,15 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/type_registry.h"
 
 namespace wh {
 
 class TimeGame : public Component {
  public:
-  static inline Ref<TimeGame> instance;
+  // The first one made; it survives scene loads, so the search finds it before a later scene's copy.
+  static constexpr SceneInstance<TimeGame> instance{};
 
   float TargetTime;  // seconds; the bridge settings give the default
   float time = 0;    // game time of the last request
@@ -19,6 +21,8 @@ class TimeGame : public Component {
 
   static void Describe(TypeBuilder<TimeGame>& t) {
     t.Field("TargetTime", &TimeGame::TargetTime)
+        .Min(0)
+        .Unit("s")
         .Runtime("time", &TimeGame::time)
         .Runtime("timee", &TimeGame::timee);
   }

@@ -4,11 +4,6 @@
 
 namespace wh {
 
-Loading* Loading::Instance() {
-  if (!instance) instance = Engine::Current().FindComponent<Loading>();
-  return instance.Get();
-}
-
 void Loading::LoadLevel(const std::string& LevelName) {
   Loading* loading = Instance();
   if (loading && loading->Back) loading->Back->SetActive(true);

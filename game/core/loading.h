@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/slider.h"
 
@@ -19,12 +20,14 @@ class Loading : public Component {
 
   static void Describe(TypeBuilder<Loading>& t) {
     t.Field("Back", &Loading::Back)
+        .Required()
+        .Help("the loading screen, shown while a level loads")
         .Field("Progress", &Loading::Progress)
         .Bind("LoadLevel", &Loading::LoadLevelHere);
   }
 
-  // The cached component, or the one of the loaded scene when the cache is empty or gone.
-  static Loading* Instance();
+  // The scene's loading screen (Loading::Instance()).
+  static constexpr SceneInstance<Loading> Instance{};
   // Shows Instance's loading screen, then replaces the scene with `LevelName` at the end of the frame.
   static void LoadLevel(const std::string& LevelName);
   // Loads `LevelName` over the next frames while Progress follows the load.
@@ -33,8 +36,6 @@ class Loading : public Component {
  private:
   // LoadLevel for scene controls (a play button), which call operations of a component.
   void LoadLevelHere(std::string LevelName) { LoadLevel(LevelName); }
-
-  static inline Ref<Loading> instance;
 };
 
 }  // namespace wh

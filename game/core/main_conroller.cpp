@@ -47,11 +47,19 @@ void MuteAirMotion(MainConroller& controller) {
 
 void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
   t.Field("player", &MainConroller::player)
+      .Required()
+      .Help("the level's player: set up at the level's start, told of level-ups")
       .Field("pull", &MainConroller::pull)
+      .Required()
+      .Help("the level's object pool: reward texts come from it")
       .Field("spawn_controller", &MainConroller::spawn_controller)
+      .Required()
+      .Help("the spawner whose kills pay rewards")
       .Field("spawnAnt", &MainConroller::spawnAnt)
       .Field("ally_controller", &MainConroller::ally_controller)
       .Field("task_controller", &MainConroller::task_controller)
+      .Required()
+      .Help("the mission whose completion wins the level")
       .Field("achievement_controller", &MainConroller::achievement_controller)
       .Field("quest_controller", &MainConroller::quest_controller)
       .Field("win_screen", &MainConroller::win_screen)
@@ -75,11 +83,6 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
       .Bind("DeletAll", &MainConroller::DeletAll)
       .Bind("SetPlayerLevel", &MainConroller::SetPlayerLevel)
       .Bind("AddExpirience", &MainConroller::AddExpirience);
-}
-
-MainConroller* MainConroller::Instance() {
-  if (!cInstance) cInstance = Engine::Current().FindComponent<MainConroller>();
-  return cInstance.Get();
 }
 
 // Each step relies on the ones before it, and the subscriptions made here and inside the Inits fix the

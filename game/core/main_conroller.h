@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
@@ -52,8 +53,8 @@ class MainConroller : public Component {
 
   static void Describe(TypeBuilder<MainConroller>& t);
 
-  // The cached controller, or the one of the loaded scene when the cache is empty or its object is gone.
-  static MainConroller* Instance();
+  // The level's controller (MainConroller::Instance()).
+  static constexpr SceneInstance<MainConroller> Instance{};
 
   // Brings the level up, before any component of the scene sees its first frame. The order is binding:
   // handlers of shared events run in the order it subscribes them.
@@ -103,8 +104,6 @@ class MainConroller : public Component {
   // Steps 2 to 8 of the three rewards.
   void PayReward(NPCBehaviour& sender, int experience);
   void ShowGold();
-
-  static inline Ref<MainConroller> cInstance;
 };
 
 }  // namespace wh

@@ -12,7 +12,6 @@
 namespace wh {
 
 void MonoPull::Init() {
-  Instance = this;
   hash.clear();
   aux.clear();
   key_index.clear();

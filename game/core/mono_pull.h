@@ -17,6 +17,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/type_registry.h"
 
 namespace wh {
@@ -28,8 +29,8 @@ class MonoPull : public Component {
     bool active = false;  // handed out
   };
 
-  // The pool of the current level, set by Init.
-  static inline Ref<MonoPull> Instance;
+  // The pool of the current level.
+  static constexpr SceneInstance<MonoPull> Instance{};
 
   std::string key;  // for the designer command InstatuateHere
   Ref<Object> Here;

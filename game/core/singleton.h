@@ -7,24 +7,24 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 
 namespace wh {
 
 template <typename T>
 class Singleton : public Component {
  public:
-  // The live instance; reads empty once its object is destroyed.
-  static inline Ref<T> Instance;
+  // The live instance: the first one found, the one kept across scene loads before a scene's own.
+  static constexpr SceneInstance<T> Instance{};
   std::string TypeName;  // T's registered type name, set when created
 
   static bool IsActive() { return static_cast<bool>(Instance); }
 
   void OnCreate() override {
     TypeName = Type().Name();
-    if (!Instance) {
-      Instance = Self();
+    if (IsInstance()) {
       GameSetup();
-    } else if (Instance.Get() != Self()) {
+    } else {
       GetObject().Destroy();
     }
   }
@@ -47,8 +47,7 @@ class Singleton : public Component {
   virtual void GameDestroy() {}
 
  private:
-  T* Self() { return static_cast<T*>(this); }
-  bool IsInstance() { return Instance.Get() == Self(); }
+  bool IsInstance() { return SceneInstance<T>::Find(GetEngine()) == static_cast<T*>(this); }
 };
 
 }  // namespace wh

@@ -13,7 +13,7 @@ class HeightSlider : public Component {
   Ref<Slider> slider;  // range 0..1
 
   static void Describe(TypeBuilder<HeightSlider>& t) {
-    t.Field("slider", &HeightSlider::slider).Runtime("interracting", &HeightSlider::interracting);
+    t.Field("slider", &HeightSlider::slider).Required().Runtime("interracting", &HeightSlider::interracting);
   }
 
   // The slider as -1 (bottom) .. 1 (top); writing clamps into the slider's range.

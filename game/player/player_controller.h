@@ -15,6 +15,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/type_registry.h"
 #include "engine/render/camera_component.h"
 #include "engine/ui/image_widget.h"
@@ -85,8 +86,8 @@ class PlayerController : public Component {
 
   static void Describe(TypeBuilder<PlayerController>& t);
 
-  // The cached player, or the one of the loaded scene when the cache is empty or its object is gone.
-  static PlayerController* Instance();
+  // The level's player (PlayerController::Instance()).
+  static constexpr SceneInstance<PlayerController> Instance{};
   Transform& trans();
   Rigidbody* rb();
   glm::vec3 position() { return trans().Position(); }
@@ -166,8 +167,6 @@ class PlayerController : public Component {
   void SetCarried(NPCBehaviour& creature, bool carried);
   glm::vec3 DropPoint(NPCBehaviour& creature);
   void SetAttackBlocked(bool blocked);
-
-  static inline Ref<PlayerController> instance;
 
   float motion_speed = 0;     // signed speed of this frame
   float speed_multipler = 1;  // factor on forward speed

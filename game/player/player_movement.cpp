@@ -90,11 +90,6 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
       .Bind("Exempt", &PlayerController::Exempt);
 }
 
-PlayerController* PlayerController::Instance() {
-  if (!instance) instance = Engine::Current().FindComponent<PlayerController>();
-  return instance.Get();
-}
-
 Transform& PlayerController::trans() { return GetTransform(); }
 
 Rigidbody* PlayerController::rb() {

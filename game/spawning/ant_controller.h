@@ -2,7 +2,7 @@
 // uses it (its kill reward): its deaths and meals count for nothing else.
 #pragma once
 
-#include "engine/core/engine.h"
+#include "engine/core/scene_instance.h"
 #include "game/spawning/creature_spawner.h"
 
 namespace wh {
@@ -13,14 +13,8 @@ class AntController : public CreatureSpawner {
 
   static void Describe(TypeBuilder<AntController>& t) { t.Inherit<CreatureSpawner>(); }
 
-  // The level's second spawner, found in the loaded scene at first use.
-  static AntController* Instance() {
-    if (!instance) instance = Engine::Current().FindComponent<AntController>();
-    return instance.Get();
-  }
-
- private:
-  static inline Ref<AntController> instance;
+  // The level's second spawner (AntController::Instance()).
+  static constexpr SceneInstance<AntController> Instance{};
 };
 
 }  // namespace wh

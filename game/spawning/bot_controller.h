@@ -2,7 +2,7 @@
 // quest givers and the player's eat button, and the mission spawns and searches go through it.
 #pragma once
 
-#include "engine/core/engine.h"
+#include "engine/core/scene_instance.h"
 #include "game/spawning/creature_spawner.h"
 
 namespace wh {
@@ -13,14 +13,8 @@ class BotController : public CreatureSpawner {
 
   static void Describe(TypeBuilder<BotController>& t) { t.Inherit<CreatureSpawner>(); }
 
-  // The level's main spawner, found in the loaded scene at first use.
-  static BotController* Instance() {
-    if (!instance) instance = Engine::Current().FindComponent<BotController>();
-    return instance.Get();
-  }
-
- private:
-  static inline Ref<BotController> instance;
+  // The level's main spawner (BotController::Instance()).
+  static constexpr SceneInstance<BotController> Instance{};
 };
 
 }  // namespace wh

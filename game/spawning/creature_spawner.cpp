@@ -61,7 +61,7 @@ void CreatureSpawner::Describe(TypeBuilder<CreatureSpawner>& t) {
 void CreatureSpawner::Init() {
   objects_spawned.clear();
   all_inited_npc.clear();
-  pull = MonoPull::Instance;
+  pull = MonoPull::Instance();
   MainConroller* level = MainConroller::Instance();
   player = level && level->player ? &level->player->GetObject() : nullptr;
   StopRoutine("cr_SpawnCD");  // one cycle, also when started again

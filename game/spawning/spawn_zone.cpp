@@ -24,13 +24,13 @@ void SpawnZone::Describe(TypeBuilder<SpawnZone>& t) {
 }
 
 void SpawnZone::OnStart() {
-  pull = MonoPull::Instance;
+  pull = MonoPull::Instance();
   objects_spawned.clear();
 }
 
 void SpawnZone::OnTriggerEnter(Collider& other) {
   if (!IsPlayer(other) || allowed_objects_keys.empty()) return;
-  if (!pull) pull = MonoPull::Instance;
+  if (!pull) pull = MonoPull::Instance();
   PhysicsWorld* physics = GetEngine().GetSystem<PhysicsWorld>();
   Random& random = GetEngine().GetRandom();
   const glm::vec3 center = GetTransform().Position();

@@ -18,7 +18,11 @@ class CD_Button : public Component {
 
   static void Describe(TypeBuilder<CD_Button>& t) {
     t.Field("button", &CD_Button::button)
+        .Required()
+        .Help("the button the cool-down blocks")
         .Field("fill", &CD_Button::fill)
+        .Required()
+        .Help("the overlay that shows the cool-down left")
         .Runtime("time", &CD_Button::time)
         .Bind("StartCD", &CD_Button::StartCD);
   }

@@ -14,7 +14,10 @@ class DamagePopup : public Component {
   Ref<Animator> anim;  // has a state "Flash"
 
   static void Describe(TypeBuilder<DamagePopup>& t) {
-    t.Field("anim", &DamagePopup::anim).Receive("AE_Hide", &DamagePopup::AE_Hide);
+    t.Field("anim", &DamagePopup::anim)
+        .Required()
+        .Help("the animator with the state Flash")
+        .Receive("AE_Hide", &DamagePopup::AE_Hide);
   }
 
   // Shows the flash from its start, also while one is still showing.

@@ -15,6 +15,8 @@ class DeadScreen : public Component {
 
   static void Describe(TypeBuilder<DeadScreen>& t) {
     t.Field("replatButton", &DeadScreen::replatButton)
+        .Required()
+        .Help("the revive button")
         .Bind("ButtonHandler", &DeadScreen::ButtonHandler)
         .Bind("GiveReward", &DeadScreen::GiveReward);
   }

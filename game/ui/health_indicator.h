@@ -25,8 +25,12 @@ class HealthIndicator : public Component {
 
   static void Describe(TypeBuilder<HealthIndicator>& t) {
     t.Field("sr_fill", &HealthIndicator::sr_fill)
+        .Required()
+        .Help("the sprite scaled with the health left")
         .Field("sr_back", &HealthIndicator::sr_back)
         .Field("anim_time", &HealthIndicator::anim_time)
+        .Min(0)
+        .Unit("s")
         .Runtime("fill_trans", &HealthIndicator::fill_trans)
         .Runtime("base_x_scale", &HealthIndicator::base_x_scale)
         .Runtime("x_scale", &HealthIndicator::x_scale)

@@ -23,9 +23,15 @@ class InGamePopup : public Component {
 
   static void Describe(TypeBuilder<InGamePopup>& t) {
     t.Field("text", &InGamePopup::text)
+        .Required()
+        .Help("the text mesh that shows the popup")
         .Field("TTL", &InGamePopup::TTL)
+        .Min(0)
+        .Unit("s")
         .Field("speed", &InGamePopup::speed)
         .Field("fade_time", &InGamePopup::fade_time)
+        .Min(0)
+        .Unit("s")
         .Runtime("color", &InGamePopup::color)
         .Runtime("special_ttl", &InGamePopup::special_ttl);
   }

@@ -21,6 +21,8 @@ class Indicator : public Component {
 
   static void Describe(TypeBuilder<Indicator>& t) {
     t.Field("fill", &Indicator::fill)
+        .Required()
+        .Help("the image whose fill shows the value")
         .Field("anim", &Indicator::anim)
         .Field("amount", &Indicator::amount)
         .Runtime("value", &Indicator::value)

@@ -20,8 +20,14 @@ class PopupInfo : public Component {
 
   static void Describe(TypeBuilder<PopupInfo>& t) {
     t.Field("label", &PopupInfo::label)
+        .Required()
+        .Help("the text that shows the message")
         .Field("show_time", &PopupInfo::show_time)
-        .Field("flash_time", &PopupInfo::flash_time);
+        .Min(0)
+        .Unit("s")
+        .Field("flash_time", &PopupInfo::flash_time)
+        .Min(0)
+        .Unit("s");
   }
 
   void Show(std::string text);

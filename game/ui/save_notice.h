@@ -13,7 +13,10 @@ class SaveNotice : public Component {
   Ref<Object> window;  // the notice itself, hidden in the scene file
 
   static void Describe(TypeBuilder<SaveNotice>& t) {
-    t.Field("window", &SaveNotice::window).Bind("Close", &SaveNotice::Close);
+    t.Field("window", &SaveNotice::window)
+        .Required()
+        .Help("the notice, hidden in the scene")
+        .Bind("Close", &SaveNotice::Close);
   }
 
   void OnStart() override;

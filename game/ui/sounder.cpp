@@ -8,10 +8,7 @@
 
 namespace wh {
 
-void Sounder::OnCreate() {
-  Instance = this;
-  Refresh();
-}
+void Sounder::OnCreate() { Refresh(); }
 
 void Sounder::Refresh() {
   Object& router = GetObject();

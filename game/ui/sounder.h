@@ -9,20 +9,23 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/type_registry.h"
 
 namespace wh {
 
 class Sounder : public Component {
  public:
-  // The router created last; each scene has one.
-  static inline Ref<Sounder> Instance;
+  // The scene's router; each scene has one.
+  static constexpr SceneInstance<Sounder> Instance{};
 
   int SourcesCount = 5;
   std::vector<Ref<AudioSource>> sources;  // the voices, in child order
 
   static void Describe(TypeBuilder<Sounder>& t) {
     t.Field("SourcesCount", &Sounder::SourcesCount)
+        .Range(1, 64)
+        .Help("how many sounds can play at once")
         .Runtime("sources", &Sounder::sources)
         .Bind("PlayButtonSound", &Sounder::PlayButtonSound)
         .Bind("Play", static_cast<void (Sounder::*)(std::string)>(&Sounder::Play));

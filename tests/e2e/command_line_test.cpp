@@ -60,6 +60,8 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWithStatus2AndOneLine) {
       {{"--replay", "r.txt", "--seed", "3"}, "--replay takes --seed from the recording"},
       {{"--replay", "r.txt", "--record", "s.txt"}, "--replay takes --record from the recording"},
       {{"--window"}, "--window only goes with --replay"},
+      {{"--validate", "--headless"}, "only --data goes with it"},
+      {{"--validate", "../game"}, "--validate expects a scene name"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -71,6 +73,39 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWithStatus2AndOneLine) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(LineCount(run.err), 1u) << run.err;
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+}
+
+// The scenes named, or every scene; one line per problem on stdout, and nothing is run.
+TEST_F(CommandLineTest, ValidateListsEachProblemAndExits1WhenThereIsAny) {
+  scratch.Write("data/scenes/good.json", R"({"objects": [{"name": "Pen", "scale": [1, 1, 1]}]})");
+  scratch.Write("data/scenes/bad.json",
+                R"({"objects": [{"name": "Rock", "scale": [1, -1, 1]}, {"name": "Sounds", "components": [
+                    {"type": "Sounder", "SourcesCount": 0}]}]})");
+  Finished run = RunGame(scratch, {"--validate", "good", "--data", scratch / "data"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("1 scene(s), 0 problem(s)"), std::string::npos) << run.err;
+
+  run = RunGame(scratch, {"--validate", "--data", scratch / "data"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, scratch / "data/scenes/bad.json" +
+                         R"(: object "Rock", field "scale": [1]: -1 is out of range: use 0 or more)"
+                         "\n")
+      << "the load stops at the first problem of a file it cannot load";
+  EXPECT_NE(run.err.find("2 scene(s), 1 problem(s)"), std::string::npos) << run.err;
+
+  // A file that loads has all its problems listed: a level controller with none of its references.
+  scratch.Write("data/scenes/bad.json",
+                R"({"objects": [{"name": "Level", "components": [{"type": "MainConroller"}]}]})");
+  run = RunGame(scratch, {"--validate", "bad", "--data", scratch / "data"});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(LineCount(run.out), 4u) << run.out;
+  for (const char* field : {"player", "pull", "spawn_controller", "task_controller"}) {
+    EXPECT_NE(run.out.find(std::string(R"(object "Level", component "MainConroller", field ")") + field +
+                           R"(": the reference is required but empty)"),
+              std::string::npos)
+        << run.out;
   }
 }
 

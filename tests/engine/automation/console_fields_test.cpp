@@ -143,6 +143,16 @@ TEST_F(ConsoleFieldsTest, ARefusedValueLeavesTheFieldAsItWas) {
   EXPECT_EQ(reply["ok"], false);
   EXPECT_NE(reply["error"].get<std::string>().find("[2]"), std::string::npos) << reply.dump();
   EXPECT_EQ(probe->counts, (std::vector<int>{1, 2, 3}));
+
+  // Below the field's least value (counts cannot be negative), and a negative scale.
+  reply = SetProbe("counts.1", -2);
+  EXPECT_NE(reply.value("error", "").find("[1]: -2 is out of range: use 0 or more"), std::string::npos)
+      << reply.dump();
+  EXPECT_EQ(probe->counts, (std::vector<int>{1, 2, 3}));
+  reply = Send(Json{
+      {"cmd", "set"}, {"path", "Herd/Leader"}, {"field", "local_scale"}, {"value", Json::array({1, -1, 1})}});
+  EXPECT_NE(reply.value("error", "").find("[1]: -1 is out of range"), std::string::npos) << reply.dump();
+  EXPECT_EQ(engine.FindPath("Herd/Leader")->GetTransform().LocalScale(), glm::vec3(1.0f));
 }
 
 TEST_F(ConsoleFieldsTest, ReferencesAreWrittenAndReadAsPaths) {

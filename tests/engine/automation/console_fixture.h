@@ -56,6 +56,7 @@ class Probe : public Component {
   static void Describe(TypeBuilder<Probe>& t) {
     t.Field("stats", &Probe::stats)
         .Field("counts", &Probe::counts)
+        .Min(0)
         .Field("offset", &Probe::offset)
         .Field("target", &Probe::target)
         .Field("mood", &Probe::mood)

@@ -133,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {"\"B\"", "\"peer\"", "no component"}},
         BadFile{"missing_prefab", R"({"objects": [{"prefab": "nothing"}]})", {"prefab", "nothing.json"}},
         BadFile{"bad_layer", R"({"objects": [{"name": "A", "layer": 40}]})", {"\"layer\""}},
+        BadFile{"wrapping_layer", R"({"objects": [{"name": "A", "layer": 4294967296}]})",
+                {"\"layer\"", "outside the whole numbers"}},
         BadFile{"unnamed", R"({"objects": [{"components": []}]})", {"name"}},
         BadFile{"not_a_scene", R"([1, 2])", {"objects"}}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -4,6 +4,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/type_registry.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -114,6 +120,27 @@ class Runner : public Component {
     co_await Child(out);
     *out += 1;
   }
+};
+
+// An engine over a data folder of the test's own (scenes/, prefabs/), removed after the test.
+class DataFolderTest : public ::testing::Test {
+ protected:
+  DataFolderTest()
+      : dir(std::filesystem::temp_directory_path() /
+            ("wh_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
+             std::to_string(::getpid()))) {
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "prefabs");
+    engine = std::make_unique<Engine>(EngineConfig{dir.string(), 1});
+  }
+  ~DataFolderTest() override {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+  void Write(const std::string& relative, const std::string& text) { std::ofstream(dir / relative) << text; }
+
+  std::filesystem::path dir;
+  std::unique_ptr<Engine> engine;
 };
 
 // Writes "<object>" to the journal when the event it listens to is raised.

@@ -25,10 +25,10 @@ class SounderTest : public test::HudTest {
   }
 };
 
-TEST_F(SounderTest, CreatesNumberedSilentVoicesAndBecomesTheInstance) {
+TEST_F(SounderTest, CreatesNumberedSilentVoicesAndTheFirstIsTheInstance) {
   Sounder& first = MakeRouter("First");
   Sounder& sounder = MakeRouter();
-  EXPECT_EQ(Sounder::Instance.Get(), &sounder);
+  EXPECT_EQ(Sounder::Instance.Get(), &first) << "the scene's router, found once and kept";
 
   Object& router = sounder.GetObject();
   ASSERT_EQ(router.ChildCount(), 5u);
