@@ -1,5 +1,8 @@
 #include "engine/core/height_field.h"
 
+#include "engine/core/engine.h"
+#include "engine/core/scene_loader.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -39,6 +42,50 @@ glm::vec3 NormalAt(const HeightField& field, float x, float z) {
   float sx = (HeightAt(field, x + dx * 0.5f, z) - HeightAt(field, x - dx * 0.5f, z)) / dx;
   float sz = (HeightAt(field, x, z + dz * 0.5f) - HeightAt(field, x, z - dz * 0.5f)) / dz;
   return glm::normalize(glm::vec3(-sx, 1.0f, -sz));
+}
+
+void LoadHeights(HeightField& field, const std::string& data_dir) {
+  const std::string grid = std::to_string(field.columns) + " x " + std::to_string(field.rows);
+  if (!field.heights_file.empty()) {
+    if (!field.heights.empty()) {
+      throw LoadError("field \"height_field\": give \"heights\" or \"heights_file\", not both");
+    }
+    std::string path = data_dir + "/terrain/" + field.heights_file + ".json";
+    Json doc = SceneLoader::ReadJsonFile(path);
+    if (!doc.is_object() || !doc.contains("heights") || !doc["heights"].is_array()) {
+      throw LoadError(path + ": expected an object with a list \"heights\"");
+    }
+    const Json& list = doc["heights"];
+    field.heights.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!list[i].is_number()) {
+        field.heights.clear();
+        throw LoadError(path + ": heights[" + std::to_string(i) + "]: expected a number, found " +
+                        JsonTypeName(list[i]));
+      }
+      field.heights.push_back(list[i].get<float>());
+    }
+    size_t wanted = static_cast<size_t>(std::max(field.columns, 0)) * static_cast<size_t>(std::max(field.rows, 0));
+    if (field.heights.size() != wanted) {
+      size_t found = field.heights.size();
+      field.heights.clear();
+      throw LoadError(path + ": holds " + std::to_string(found) + " heights; the " + grid + " grid of " +
+                      "the field \"height_field\" needs " + std::to_string(wanted));
+    }
+  }
+  if (field.columns < 2 || field.rows < 2) {
+    throw LoadError("field \"height_field\": needs at least 2 x 2 samples, found " + grid);
+  }
+  if (!(field.size.x > 0.0f && field.size.y > 0.0f)) {
+    throw LoadError("field \"height_field\": \"size\" must be above 0 in x and z");
+  }
+  if (!field.IsValid()) {
+    throw LoadError("field \"height_field\": holds " + std::to_string(field.heights.size()) + " heights; the " +
+                    grid + " grid needs " + std::to_string(static_cast<size_t>(field.columns) * field.rows));
+  }
+  if (!std::all_of(field.heights.begin(), field.heights.end(), [](float h) { return std::isfinite(h); })) {
+    throw LoadError("field \"height_field\": every height must be a finite number");
+  }
 }
 
 }  // namespace wh

@@ -14,6 +14,8 @@ class TerrainRenderer : public Component {
 
   static void Describe(TypeBuilder<TerrainRenderer>& t);
   ~TerrainRenderer() override;
+  // Reads the heights file and checks the grid (LoadHeights).
+  void OnLoad() override;
   void OnActivate() override;
   void OnDeactivate() override;
 

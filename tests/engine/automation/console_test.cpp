@@ -98,8 +98,20 @@ TEST_F(ConsoleTest, EveryBadLineGetsOneFailureAndTheConsoleGoesOn) {
       {R"({"cmd": "host", "object": "Leader", "method": "Hide"})", "missing argument \"arg\""},
       {R"({"cmd": "hostcalls", "since": "1"})", "whole number"},
       {R"({"cmd": "load", "scene": "nowhere"})", "no scene file"},
+      {R"({"cmd": "load", "scene": "../prefabs/player"})", "not a scene name"},
+      {R"({"cmd": "load", "scene": ".hidden"})", "not a scene name"},
       {R"({"cmd": "quit", "now": true})", "unknown argument \"now\""},
+      // What the JSON library refuses gets a plain reason, not the library's own exception text.
+      {R"({"cmd": "step", "frames": 1e999})", "not valid JSON: number overflow"},
+      {R"({"cmd": "prefs_set", "key": "Gold", "value": -1e400})", "not valid JSON: number overflow"},
+      {R"({"cmd": "set", "path": "Herd", "field": "tag", "value": )" + std::string(100, '[') +
+           std::string(100, ']') + "}",
+       "nested deeper than 64"},
+      // The whole line counts: what follows a NUL must not be dropped unseen.
+      {std::string(R"({"cmd": "step", "frames": 1})") + '\0' + R"({"cmd": "quit"})", "NUL byte"},
+      {std::string(R"({"cmd": "step", "frames": 1)") + '\0' + "}", "NUL byte"},
   };
+  data.Write("prefabs/player.json", R"({"object": {"name": "Player"}})");
   std::string input;
   for (const Case& c : cases) input += c.line + "\n";
   input += R"({"cmd": "step", "frames": 1})";
@@ -113,6 +125,7 @@ TEST_F(ConsoleTest, EveryBadLineGetsOneFailureAndTheConsoleGoesOn) {
     SCOPED_TRACE(cases[i].line);
     EXPECT_EQ(replies[i]["ok"], false);
     EXPECT_NE(replies[i].value("error", "").find(cases[i].error), std::string::npos) << replies[i].dump();
+    EXPECT_EQ(replies[i].value("error", "").find("json.exception"), std::string::npos) << replies[i].dump();
   }
   // None of the refused commands ran a frame or changed what they named.
   EXPECT_EQ(replies.back()["ok"], true);
