@@ -125,6 +125,7 @@ int Run(const CommandLine& options) {
     AutomationConsole console(engine, prefs.Store(), *ring, options.dt);
     UiSystem& ui = platform.Ui();
     console.Hooks().click = [&ui](Object& object) { return ui.Click(object); };
+    console.Hooks().stop_requested = StopSignalled;
     if (window) {
       RenderSystem& render = platform.Render();
       Window* shown = window.get();

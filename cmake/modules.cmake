@@ -24,6 +24,7 @@ wh_tests(test_game DIRS tests/game DEPS wh_game)
 
 wh_bench(core DEPS wh_core)
 wh_bench(physics DEPS wh_physics)
+wh_bench(prefs DEPS wh_prefs)
 
 # The sound generator: data/sound/recipes.json -> data/sound/*.wav. test_audio runs it to check that the
 # committed clips are exactly what the recipes make.

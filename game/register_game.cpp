@@ -38,6 +38,7 @@
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
 #include "game/ui/popup_info.h"
+#include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
 
 namespace wh {
@@ -58,6 +59,7 @@ void RegisterGameTypes() {
   Registry::Register<DamagePopup>("DamagePopup");
   Registry::Register<InGamePopup>("InGamePopup");
   Registry::Register<PopupInfo>("PopupInfo");
+  Registry::Register<SaveNotice>("SaveNotice");
   Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");

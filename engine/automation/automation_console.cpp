@@ -53,6 +53,8 @@ std::string RequireNonEmpty(const CommandArgs& a, std::string_view name) {
   return text;
 }
 
+bool StopRequested(const AutomationHooks& hooks) { return hooks.stop_requested && hooks.stop_requested(); }
+
 Json Step(Session& s, const CommandArgs& a) {
   auto frames = a.OptionalInteger("frames", 0, kMaxStepFrames);
   auto seconds = a.OptionalNumber("seconds", 0, static_cast<double>(kMaxStepFrames) * s.frame_seconds);
@@ -60,7 +62,9 @@ Json Step(Session& s, const CommandArgs& a) {
     throw CommandError("step takes either \"frames\" or \"seconds\"");
   }
   int64_t count = frames ? *frames : FramesCovering(*seconds, s.frame_seconds);
-  for (int64_t i = 0; i < count && !s.engine.QuitRequested(); ++i) s.engine.RunFrame(s.frame_seconds);
+  for (int64_t i = 0; i < count && !s.engine.QuitRequested() && !StopRequested(s.hooks); ++i) {
+    s.engine.RunFrame(s.frame_seconds);
+  }
   const Time& time = s.engine.GetTime();
   return {{"frame", time.frame_count},
           {"time", time.time},
@@ -310,6 +314,7 @@ AutomationConsole::AutomationConsole(Engine& engine, Preferences& prefs, const R
 void AutomationConsole::Run(std::istream& in, std::ostream& out) {
   std::string line;
   while (!quit_ && !engine_.QuitRequested() && std::getline(in, line)) {
+    if (StopRequested(hooks_)) return;  // the line was read before the stop but must not run after it
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find_first_not_of(" \t") == std::string::npos) continue;
     out << Handle(line) << '\n' << std::flush;

@@ -28,6 +28,9 @@ struct AutomationHooks {
   };
   // Saves the last rendered frame as an image at `path`. Throws std::runtime_error when it cannot.
   std::function<Size(const std::string& path)> screenshot;
+  // True once the process has been asked to stop (SIGTERM, SIGINT): a running `step` ends after the
+  // current frame and no further command runs, even one already read into the input buffer.
+  std::function<bool()> stop_requested;
 };
 
 // The number of frames of `frame_seconds` that cover `seconds` (the last one may overshoot).
@@ -41,8 +44,8 @@ class AutomationConsole {
 
   AutomationHooks& Hooks() { return hooks_; }
 
-  // Answers each line of `in` on `out` until end of input, `quit`, or the game asking to quit. Blank
-  // lines are skipped without a reply.
+  // Answers each line of `in` on `out` until end of input, `quit`, the game asking to quit, or a stop
+  // request. Blank lines are skipped without a reply.
   void Run(std::istream& in, std::ostream& out);
   // One command line to its reply line (without the newline).
   std::string Handle(std::string_view line);

@@ -16,7 +16,7 @@ class PrefsSystem : public EngineSystem {
 
   void EndFrame() override { store_->Flush(); }
   void AppPause(bool) override { store_->Flush(); }
-  void AppQuit() override { store_->Flush(); }
+  void AppQuit() override { store_->FlushBeforeExit(); }
 
  private:
   std::unique_ptr<Preferences> store_;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace wh {
@@ -60,12 +61,11 @@ class Ref {
       generation_ = target->Generation();
     }
   }
+  // Only towards a base type: a handle to a Wolf is a handle to a Creature. The other way is RefCast.
   template <typename U>
-  Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
-  T* Get() const {
-    return slot_ ? static_cast<T*>(SlotTable::Target(slot_, generation_)) : nullptr;
-  }
+  T* Get() const { return slot_ ? static_cast<T*>(SlotTable::Target(slot_, generation_)) : nullptr; }
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
@@ -80,5 +80,12 @@ class Ref {
   uint32_t slot_ = 0;
   uint32_t generation_ = 0;
 };
+
+// A handle to the same target as `from` when that target is a T, else an empty handle: the checked way
+// from a base type's handle to a derived type's.
+template <typename T, typename U>
+Ref<T> RefCast(const Ref<U>& from) {
+  return Ref<T>(dynamic_cast<T*>(from.Get()));
+}
 
 }  // namespace wh

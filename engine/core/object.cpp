@@ -1,9 +1,9 @@
 #include "engine/core/object.h"
 
+#include <algorithm>
+
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
-
-#include <algorithm>
 
 namespace wh {
 
@@ -93,6 +93,7 @@ void Object::SetParent(Object* parent, bool keep_world) {
     scene_ = scene ? scene : &engine_.ActiveScene();
     scene_->roots_.push_back(std::move(self));
   }
+  transform_.MarkWorldStale();
   if (keep_world) {
     transform_.SetPosition(position);
     transform_.SetRotation(rotation);
@@ -136,9 +137,7 @@ bool Object::IsChildOf(const Object& ancestor) const {
   return false;
 }
 
-std::string Object::Path() const {
-  return parent_ ? parent_->Path() + "/" + name_ : name_;
-}
+std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
 Component& Object::Attach(std::unique_ptr<Component> component) {
   component->object_ = this;
@@ -162,6 +161,7 @@ void Object::AttachDetached(std::unique_ptr<Component> component) {
 void Object::AdoptDetached(std::unique_ptr<Object> child) {
   child->parent_ = this;
   child->scene_ = nullptr;
+  child->transform_.MarkWorldStale();
   children_.push_back(std::move(child));
 }
 

@@ -1,10 +1,9 @@
 #include "engine/core/transform.h"
 
-#include "engine/core/object.h"
-
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cmath>
+#include "engine/core/object.h"
 
 namespace wh {
 namespace {
@@ -27,38 +26,56 @@ Transform* Transform::Parent() const {
 void Transform::SetLocalPosition(const glm::vec3& p) {
   local_position_ = p;
   ++version_;
+  MarkWorldStale();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
   local_rotation_ = glm::normalize(q);
   ++version_;
+  MarkWorldStale();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
   local_scale_ = s;
   ++version_;
+  MarkWorldStale();
 }
 
-glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
-                    glm::scale(glm::mat4(1.0f), local_scale_);
-  const Transform* parent = Parent();
-  return parent ? parent->LocalToWorld() * local : local;
+void Transform::MarkWorldStale() {
+  if (world_stale_) return;
+  world_stale_ = true;
+  for (auto& child : owner_.Children()) child->GetTransform().MarkWorldStale();
 }
 
-glm::vec3 Transform::Position() const {
-  const Transform* parent = Parent();
-  return parent ? parent->TransformPoint(local_position_) : local_position_;
+void Transform::RebuildWorld() const {
+  static uint64_t next_world_version = 0;
+  // translate * rotate * scale, written out: the rotation's columns scaled, the position as the last column.
+  glm::mat4 local = glm::mat4_cast(local_rotation_);
+  local[0] *= local_scale_.x;
+  local[1] *= local_scale_.y;
+  local[2] *= local_scale_.z;
+  local[3] = glm::vec4(local_position_, 1.0f);
+  if (const Transform* parent = Parent()) {
+    world_ = parent->LocalToWorld() * local;
+    world_rotation_ = parent->Rotation() * local_rotation_;
+    world_scale_ = parent->LossyScale() * local_scale_;
+  } else {
+    world_ = local;
+    world_rotation_ = local_rotation_;
+    world_scale_ = local_scale_;
+  }
+  world_stale_ = false;
+  inverse_stale_ = true;
+  world_version_ = ++next_world_version;
 }
 
-glm::quat Transform::Rotation() const {
-  const Transform* parent = Parent();
-  return parent ? parent->Rotation() * local_rotation_ : local_rotation_;
-}
-
-glm::vec3 Transform::LossyScale() const {
-  const Transform* parent = Parent();
-  return parent ? parent->LossyScale() * local_scale_ : local_scale_;
+const glm::mat4& Transform::WorldToLocal() const {
+  const glm::mat4& world = LocalToWorld();
+  if (inverse_stale_) {
+    inverse_ = glm::inverse(world);
+    inverse_stale_ = false;
+  }
+  return inverse_;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {

@@ -1,11 +1,12 @@
 // Position, rotation and scale of a scene object relative to its parent. +y is up; an unrotated object
 // faces +z with its right at +x; Euler angles are degrees composed as yaw(y) * pitch(x) * roll(z).
+// The world pose is kept: a write marks the transform and its subtree stale, and the next read rebuilds it
+// from the parent's, so reading an unchanged transform costs no walk up the parents.
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cstdint>
 
 namespace wh {
 
@@ -29,9 +30,15 @@ class Transform {
   glm::vec3 LocalEulerAngles() const { return ToEuler(local_rotation_); }
   void SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(FromEuler(degrees)); }
 
-  glm::vec3 Position() const;
-  glm::quat Rotation() const;
-  glm::vec3 LossyScale() const;
+  glm::vec3 Position() const { return glm::vec3(LocalToWorld()[3]); }
+  const glm::quat& Rotation() const {
+    if (world_stale_) RebuildWorld();
+    return world_rotation_;
+  }
+  const glm::vec3& LossyScale() const {
+    if (world_stale_) RebuildWorld();
+    return world_scale_;
+  }
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& q);
   glm::vec3 EulerAngles() const { return ToEuler(Rotation()); }
@@ -51,8 +58,11 @@ class Transform {
   // Turns so that forward points at `target`, keeping `up` as close to up as possible.
   void LookAt(const glm::vec3& target, const glm::vec3& up = glm::vec3(0, 1, 0));
 
-  glm::mat4 LocalToWorld() const;
-  glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  const glm::mat4& LocalToWorld() const {
+    if (world_stale_) RebuildWorld();
+    return world_;
+  }
+  const glm::mat4& WorldToLocal() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
   glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
@@ -60,6 +70,12 @@ class Transform {
   // Bumped on every change of this transform's local values; systems that mirror transforms (physics,
   // rendering caches) compare it to notice writes by game code.
   uint64_t Version() const { return version_; }
+  // Changes whenever the world pose may have changed: a write to this transform or to a parent, or a new
+  // parent. Unique across transforms, so a stored value never matches another transform's.
+  uint64_t WorldVersion() const {
+    if (world_stale_) RebuildWorld();
+    return world_version_;
+  }
 
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
@@ -68,11 +84,27 @@ class Transform {
   static glm::vec3 ToEuler(const glm::quat& q);
 
  private:
+  friend class Object;  // re-parenting marks the world pose stale
+
+  void RebuildWorld() const;
+  // Marks this transform and everything under it stale. A stale transform's children are stale as well
+  // (a child is rebuilt from its parent), so the walk stops at the first one that already is.
+  void MarkWorldStale();
+
   Object& owner_;
   glm::vec3 local_position_{0.0f};
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
   uint64_t version_ = 0;
+
+  // The world pose, rebuilt on the first read after a change.
+  mutable bool world_stale_ = true;
+  mutable bool inverse_stale_ = true;
+  mutable uint64_t world_version_ = 0;
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::mat4 inverse_{1.0f};
+  mutable glm::quat world_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 world_scale_{1.0f};
 };
 
 }  // namespace wh

@@ -291,7 +291,7 @@ void PhysicsWorld::Sync() {
         body->needs_rebuild_ = true;
       } else if (&c->GetObject() != &body->GetObject()) {
         // A part on a child object: moved against its body, or moved out from under it.
-        uint64_t stamp = PoseStamp(c->GetObject(), &body->GetObject());
+        uint64_t stamp = PoseStampInBody(c->GetObject(), body->GetObject());
         if (stamp != c->pose_stamp_) {
           c->pose_stamp_ = stamp;
           if (FindBody(*c) != body) {

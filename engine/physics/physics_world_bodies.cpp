@@ -35,7 +35,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
     b.solids_.push_back(c);
     shapes.push_back(c->shape_);
     poses.push_back(ShapePoseInBody(*c, b));
-    if (&c->GetObject() != &b.GetObject()) c->pose_stamp_ = PoseStamp(c->GetObject(), &b.GetObject());
+    if (&c->GetObject() != &b.GetObject()) c->pose_stamp_ = PoseStampInBody(c->GetObject(), b.GetObject());
   }
   // One part: the Bullet body is the part itself, centred on it. Several: a compound around their mean
   // centre.

@@ -12,11 +12,15 @@ namespace wh::physics_internals {
 constexpr int kBodyTag = 1;
 constexpr int kColliderTag = 2;
 
-// Changes whenever a transform on the way from `object` up to (not including) `stop` is written, and when
-// that chain of parents itself changes: how game code's moves are noticed without hooks in the core.
-inline uint64_t PoseStamp(const Object& object, const Object* stop = nullptr) {
+// Changes whenever the world pose of `object` may have changed (its transform's or a parent's written, or
+// a new parent): how game code's moves are noticed without hooks in the core.
+inline uint64_t PoseStamp(const Object& object) { return object.GetTransform().WorldVersion(); }
+
+// Changes whenever a transform on the way from `object` up to (not including) `body` is written, and when
+// that chain of parents itself changes: a part's pose against the body it belongs to.
+inline uint64_t PoseStampInBody(const Object& object, const Object& body) {
   uint64_t h = 0xcbf29ce484222325ull;
-  for (const Object* o = &object; o && o != stop; o = o->Parent()) {
+  for (const Object* o = &object; o && o != &body; o = o->Parent()) {
     h = (h ^ o->GetTransform().Version()) * 0x100000001b3ull;
     h = (h ^ reinterpret_cast<uintptr_t>(o)) * 0x100000001b3ull;
   }

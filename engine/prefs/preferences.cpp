@@ -19,6 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The last commit of a run waits this long for another process (a second copy of the game, a backup tool)
+// to let go of the file; each frame's commit does not wait at all and retries at the next frame.
+constexpr int kExitLockWaitMs = 3000;
+
 bool SameValue(const PrefValue& a, const PrefValue& b) {
   if (a.type != b.type) return false;
   switch (a.type) {
@@ -55,7 +59,7 @@ std::string MoveAside(const std::string& path, std::error_code* error) {
 Preferences::Preferences(std::unique_ptr<SqliteStore> store, Values values)
     : values_(std::move(values)), store_(std::move(store)) {}
 
-Preferences::~Preferences() { Flush(); }
+Preferences::~Preferences() { FlushBeforeExit(); }
 
 std::unique_ptr<Preferences> Preferences::InMemory() {
   return std::unique_ptr<Preferences>(new Preferences(nullptr, {}));
@@ -65,27 +69,53 @@ std::unique_ptr<Preferences> Preferences::OpenFile(const std::string& path) {
   const fs::path folder = fs::path(path).parent_path();
   std::error_code folder_error;  // a folder that cannot be made shows up as an open failure below
   if (!folder.empty()) fs::create_directories(folder, folder_error);
+  return Open(path, true);
+}
+
+std::unique_ptr<Preferences> Preferences::Open(const std::string& path, bool may_go_beside) {
+  std::error_code status_error;
+  const fs::file_status status = fs::status(path, status_error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return Unsaved(path, "it is not a regular file");
 
   SqliteStore::Opened opened = SqliteStore::Open(path);
-  if (!opened.store && !opened.in_use && fs::exists(path)) {
+  if (opened.status == SqliteStore::Status::Bad) {
     std::error_code move_error;
     const std::string moved = MoveAside(path, &move_error);
-    if (moved.empty()) {
-      Log::Error("prefs: {} cannot be used ({}) and cannot be moved aside ({})", path, opened.error,
-                 move_error.message());
-    } else {
-      Log::Error("prefs: {} cannot be used ({}); moved it to {} and started an empty store", path,
-                 opened.error, moved);
-      opened = SqliteStore::Open(path);
-    }
+    if (moved.empty())
+      return Unsaved(path, opened.error + "; it cannot be moved aside: " + move_error.message());
+    Log::Error("prefs: {} cannot be used ({}); moved it to {} and started an empty store", path, opened.error,
+               moved);
+    opened = SqliteStore::Open(path);
   }
-  if (!opened.store) {
-    Log::Error("prefs: cannot open {} ({}); preferences are kept in memory only and will not be saved", path,
-               opened.error);
-    return InMemory();
+  if (opened.status == SqliteStore::Status::Foreign) {
+    if (!may_go_beside) return Unsaved(path, opened.error);
+    const std::string beside = path + ".wildhorn";
+    Log::Error("prefs: {} is not a store of this game ({}); it is left as it is, and the store is {}", path,
+               opened.error, beside);
+    return Open(beside, false);
   }
+  if (opened.status != SqliteStore::Status::Ok) return Unsaved(path, opened.error);
   Log::Info("prefs: opened {} with {} keys", path, opened.values.size());
   return std::unique_ptr<Preferences>(new Preferences(std::move(opened.store), std::move(opened.values)));
+}
+
+// A store file that cannot be written this run: left as it is, its values read when that is possible, and
+// every write kept in memory.
+std::unique_ptr<Preferences> Preferences::Unsaved(const std::string& path, const std::string& why) {
+  SqliteStore::Opened read;
+  std::error_code status_error;
+  if (fs::is_regular_file(path, status_error)) read = SqliteStore::Read(path);
+  const bool was_read = read.status == SqliteStore::Status::Ok;
+  Log::Error(
+      "prefs: cannot write {} ({}); it is left as it is, {}, and this run's progress is kept in "
+      "memory only and will not be saved",
+      path, why,
+      was_read ? fmt::format("{} {} read from it", read.values.size(),
+                             read.values.size() == 1 ? "key was" : "keys were")
+               : "nothing was read from it");
+  std::unique_ptr<Preferences> prefs(new Preferences(nullptr, was_read ? std::move(read.values) : Values{}));
+  prefs->cannot_save_ = true;
+  return prefs;
 }
 
 std::string Preferences::DefaultPath() {
@@ -179,6 +209,26 @@ std::optional<PrefValue> Preferences::Find(std::string_view key) const {
 
 void Preferences::Flush() {
   if (!cleared_ && dirty_.empty()) return;
+  std::string error;
+  if (Commit(0, &error)) {
+    if (failed_commits_ > 0) Log::Info("prefs: commit works again after {} failed attempts", failed_commits_);
+    failed_commits_ = 0;
+  } else if (failed_commits_++ == 0) {
+    Log::Error("prefs: commit failed ({}); {} changes stay pending and are retried at the next flush", error,
+               dirty_.size() + (cleared_ ? 1 : 0));
+  }
+}
+
+void Preferences::FlushBeforeExit() {
+  if (!cleared_ && dirty_.empty()) return;
+  std::string error;
+  if (Commit(kExitLockWaitMs, &error)) return;
+  Log::Error("prefs: the last commit to {} failed ({}); these changes are lost: {}", store_->Path(), error,
+             PendingChanges());
+}
+
+// Writes every pending change in one transaction; memory-only stores have nothing to write to.
+bool Preferences::Commit(int lock_wait_ms, std::string* error) {
   if (store_) {
     std::vector<SqliteStore::Change> changes;
     changes.reserve(dirty_.size());
@@ -186,19 +236,37 @@ void Preferences::Flush() {
       auto it = values_.find(key);
       changes.push_back({key, it != values_.end() ? &it->second : nullptr});
     }
-    std::string error;
-    if (!store_->Commit(cleared_, changes, &error)) {
-      if (failed_commits_++ == 0) {
-        Log::Error("prefs: commit failed ({}); {} changes stay pending and are retried at the next flush",
-                   error, changes.size() + (cleared_ ? 1 : 0));
-      }
-      return;
-    }
-    if (failed_commits_ > 0) Log::Info("prefs: commit works again after {} failed attempts", failed_commits_);
-    failed_commits_ = 0;
+    if (!store_->Commit(cleared_, changes, lock_wait_ms, error)) return false;
   }
   dirty_.clear();
   cleared_ = false;
+  return true;
+}
+
+// The pending changes as a log line lists them: `"key" = value`, `"key" deleted`, "every key deleted".
+std::string Preferences::PendingChanges() const {
+  std::string listed = cleared_ ? "every key deleted" : "";
+  for (const std::string& key : dirty_) {
+    if (!listed.empty()) listed += ", ";
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+      listed += fmt::format("\"{}\" deleted", key);
+      continue;
+    }
+    const PrefValue& value = it->second;
+    switch (value.type) {
+      case PrefValue::Type::Int:
+        listed += fmt::format("\"{}\" = {}", key, value.i);
+        break;
+      case PrefValue::Type::Float:
+        listed += fmt::format("\"{}\" = {}", key, value.f);
+        break;
+      case PrefValue::Type::Text:
+        listed += fmt::format("\"{}\" = \"{}\"", key, value.text);
+        break;
+    }
+  }
+  return listed;
 }
 
 }  // namespace wh

@@ -28,15 +28,21 @@ class Preferences {
 
   // Memory-only store (tests): never touches disk.
   static std::unique_ptr<Preferences> InMemory();
-  // SQLite-backed store at `path` (parent folders created). A file that cannot be opened or fails its
-  // integrity check is moved aside to "<path>.bad-<unix time>" (kept, never deleted), the error is logged and
-  // a fresh empty store is started at `path`. When even that fails, or another process holds the file, the
-  // error is logged and a memory-only store is returned so the game still runs (IsPersistent() is false).
+  // SQLite-backed store at `path` (parent folders created). Progress is never hidden behind a new empty
+  // store, and a file is only ever moved when it is certainly beyond use:
+  // - a regular file SQLite reports as not a database or corrupt is moved aside to
+  //   "<path>.bad-<unix time>" (kept, never deleted) and a fresh store is started at `path`;
+  // - a sound database whose schema is not the store's (some other program's file) is left exactly as it
+  //   is, and the store is "<path>.wildhorn" beside it;
+  // - anything else (a folder or device at `path`, a read-only file or disk, a full disk, an I/O error,
+  //   another process's lock) leaves `path` as it is: the values are read from it when that is possible,
+  //   and the run keeps its writes in memory only (CannotSave() is true).
+  // Each case is logged in one line.
   static std::unique_ptr<Preferences> OpenFile(const std::string& path);
   // The default location: $XDG_DATA_HOME/wildhorn/prefs.sqlite, or ~/.local/share/wildhorn/prefs.sqlite.
   static std::string DefaultPath();
 
-  ~Preferences();  // flushes
+  ~Preferences();  // flushes, as FlushBeforeExit
   Preferences(const Preferences&) = delete;
   Preferences& operator=(const Preferences&) = delete;
 
@@ -63,17 +69,31 @@ class Preferences {
   // frame, on pause and on quit; it does nothing when nothing changed. A failed commit is logged and its
   // writes stay pending for the next Flush.
   void Flush();
+  // The last commit of a run: waits a few seconds for another process's lock instead of none, and logs
+  // every change that still could not be written.
+  void FlushBeforeExit();
   bool IsPersistent() const { return store_ != nullptr; }
+  // A store file was asked for but this run cannot write to it: its writes are kept in memory only and
+  // lost when it ends. The game tells the player so.
+  bool CannotSave() const { return cannot_save_; }
 
  private:
   Preferences(std::unique_ptr<SqliteStore> store, Values values);
+  // OpenFile once the folders exist; `may_go_beside` is false for the store beside a foreign file, which
+  // has no further fallback.
+  static std::unique_ptr<Preferences> Open(const std::string& path, bool may_go_beside);
+  // The memory-only store of a run that cannot write `path`, holding the values read from it if any.
+  static std::unique_ptr<Preferences> Unsaved(const std::string& path, const std::string& why);
   void Put(std::string_view key, PrefValue value);
+  bool Commit(int lock_wait_ms, std::string* error);
+  std::string PendingChanges() const;
 
   Values values_;
   std::set<std::string, std::less<>> dirty_;  // keys set or deleted since the last commit
   bool cleared_ = false;                      // DeleteAll since the last commit: empty the table first
   std::unique_ptr<SqliteStore> store_;        // null when memory-only
   int failed_commits_ = 0;                    // in a row; a broken disk is logged once, not every frame
+  bool cannot_save_ = false;
 };
 
 }  // namespace wh

@@ -155,7 +155,12 @@ void StaticData::AddGold(int value) {
 }
 
 int StaticData::GetStatValue(StatType type) {
-  int level = LevelOf(type);
+  // The tables run from level 1 to 11; a stored level beyond them reads as the nearest end (the stored
+  // value itself is left as it is), so a huge one cannot overflow the sums below.
+  auto stored = StatLevels.find(type);
+  const int level = stored == StatLevels.end()
+                        ? LevelOf(type)
+                        : std::clamp(stored->second, 1, static_cast<int>(kUpgradePrices.size()));
   switch (type) {
     case StatType::health:
     case StatType::hunger:

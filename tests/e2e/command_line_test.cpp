@@ -1,11 +1,13 @@
 // Whole-program runs without the console: the command line, headless runs to their end, the choice of the
 // first scene, the log file, and scene files that cannot be loaded.
-#include "game_process.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "game_process.h"
 
 namespace wh::e2e {
 namespace {
@@ -122,6 +124,44 @@ TEST_F(CommandLineTest, ARunWithoutAnEndStopsCleanlyOnSigterm) {
   game.Signal(SIGTERM);
   EXPECT_EQ(game.Wait(), 0);
   EXPECT_NE(game.Stderr().find("wildhorn: ran "), std::string::npos) << game.Stderr();
+}
+
+// The game's arguments as scripts/run composes them from `args`, with or without a display.
+std::vector<std::string> ArgsFromRunScript(const Scratch& scratch, bool display,
+                                           const std::vector<std::string>& args) {
+  std::string command = R"(bash -c 'source "$0" && game_args "$@" && printf "%s\n" "${GAME_ARGS[@]}"' )";
+  command += std::string(WH_SOURCE_DIR) + "/scripts/lib/game_args.sh " + (display ? "yes" : "no");
+  for (const std::string& arg : args) command += " '" + arg + "'";
+  command += " > " + scratch / "run-args.txt";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::vector<std::string> composed;
+  std::istringstream lines(ReadFile(scratch / "run-args.txt"));
+  for (std::string line; std::getline(lines, line);) composed.push_back(line);
+  return composed;
+}
+
+TEST_F(CommandLineTest, TheRunScriptsDefaultsGiveWayToTheArgumentsGiven) {
+  struct Case {
+    bool display;
+    std::vector<std::string> args;
+    std::string ran;
+  };
+  const std::vector<Case> cases = {
+      {false, {"--headless", "--seconds", "0.5", "--scene", "sandbox"}, "ran 30 frames"},
+      {false, {"--scene=sandbox", "--seconds=0.25"}, "ran 15 frames"},
+      {false, {"--scene", "sandbox", "--frames", "4"}, "ran 4 frames"},
+      {false, {"--scene", "sandbox"}, "ran 600 frames"},  // the script's own ten seconds
+      {true, {"--headless", "--frames", "2", "--scene", "sandbox"}, "ran 2 frames"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> composed = ArgsFromRunScript(scratch, c.display, With(c.args));
+    std::string shown;
+    for (const std::string& arg : composed) shown += arg + " ";
+    SCOPED_TRACE(shown);
+    Finished run = RunGame(scratch, composed);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find(c.ran), std::string::npos) << run.err;
+  }
 }
 
 TEST_F(CommandLineTest, ABadSceneFileFailsNamingFileObjectAndField) {

@@ -1,5 +1,5 @@
 // The preference store across runs of the whole game: what a frame wrote survives a crash right after it,
-// and a normal end, or a stop signal, commits what is still pending.
+// and a normal end, or a stop signal, commits what is still pending and runs nothing after the signal.
 #include "game_process.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +53,23 @@ TEST_F(PersistenceTest, QuitAndStopSignalsCommitPendingWrites) {
     EXPECT_EQ(game.Wait(), 0);
   }
   EXPECT_EQ(PrefsAfterRestart(), Json::parse(R"({"GoldCurrent": 30, "PlayerLevel": 2})"));
+}
+
+TEST_F(PersistenceTest, SigtermEndsALongStepAndNothingBufferedAfterItRuns) {
+  {
+    GameProcess game(scratch, Args());
+    game.Send({{"cmd", "prefs_set"}, {"key", "Before"}, {"value", 1}});
+    game.SendLine(R"({"cmd": "step", "frames": 1000000})");
+    game.SendLine(R"({"cmd": "prefs_set", "key": "After", "value": 1})");  // waits in the input buffer
+    ASSERT_TRUE(game.WaitForStderr("Clock tick 1")) << game.Stderr();      // the step is under way
+    game.Signal(SIGTERM);
+    std::optional<std::string> reply = game.ReadLine();
+    ASSERT_TRUE(reply.has_value()) << "the interrupted step must still answer";
+    EXPECT_LT(Json::parse(*reply)["frame"].get<int64_t>(), 1000000) << *reply;
+    EXPECT_FALSE(game.ReadLine().has_value()) << "a command ran after the signal";
+    EXPECT_EQ(game.Wait(), 0);
+  }
+  EXPECT_EQ(PrefsAfterRestart(), Json::parse(R"({"Before": 1})"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "test_components.h"
-
 #include <gtest/gtest.h>
+
+#include "test_components.h"
 
 namespace wh::testing {
 namespace {
@@ -87,6 +87,24 @@ TEST_F(Lifecycle, DestroyImmediateAndSlotReuseNeverRevivesAStaleHandle) {
   EXPECT_EQ(Ref<Object>(&b).Get(), &b);
 }
 
+// A handle converts on its own only towards a base type; towards a derived one it takes RefCast, which
+// checks the target's type.
+static_assert(std::is_convertible_v<Ref<Recorder>, Ref<Component>>);
+static_assert(!std::is_convertible_v<Ref<Component>, Ref<Recorder>>);
+static_assert(!std::is_constructible_v<Ref<Runner>, Ref<Recorder>>);
+static_assert(!std::is_constructible_v<Ref<Object>, Ref<Component>>);
+
+TEST_F(Lifecycle, RefCastGivesTheTargetOnlyWhenItHasTheAskedType) {
+  Object& a = engine.CreateObject("A");
+  Ref<Component> recorder = &a.AddComponent<Recorder>();
+  Ref<Component> runner = &a.AddComponent<Runner>();
+  EXPECT_EQ(RefCast<Recorder>(recorder).Get(), recorder.Get());
+  EXPECT_FALSE(RefCast<Recorder>(runner)) << "the wrong type reads empty";
+  EXPECT_FALSE(RefCast<Runner>(Ref<Component>()));
+  engine.DestroyImmediate(a);
+  EXPECT_FALSE(RefCast<Recorder>(recorder)) << "a destroyed target reads empty";
+}
+
 TEST_F(Lifecycle, CopyRepointsInnerReferencesAndKeepsOuterOnes) {
   Object& outside = engine.CreateObject("Outside");
   Object& original = engine.CreateObject("Template");
@@ -132,7 +150,8 @@ TEST_F(Lifecycle, DescribedOperationsAreCalledByNameWithJsonArguments) {
   rec.label = "zebra";
   const TypeInfo& type = rec.Type();
   EXPECT_EQ(type.FindMethod("Add")->invoke(rec, Json::array({2, 3})), Json(5));
-  EXPECT_EQ(type.FindMethod("Label")->invoke(rec, Json::array()), Json("zebra")) << "const operations bind too";
+  EXPECT_EQ(type.FindMethod("Label")->invoke(rec, Json::array()), Json("zebra"))
+      << "const operations bind too";
   EXPECT_THROW(type.FindMethod("Add")->invoke(rec, Json::array({2})), FieldError);
   EXPECT_THROW(type.FindMethod("Add")->invoke(rec, Json::array({2, "x"})), FieldError);
   EXPECT_TRUE(type.FindMethod("Poke")->bindable);

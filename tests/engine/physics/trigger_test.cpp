@@ -232,6 +232,25 @@ TEST_F(TriggerTest, AColliderMovedUnderABodyJoinsItAndLeavesWithIt) {
   EXPECT_THAT(Lines(), ElementsAre("Zone: exit Stone", "Stone: exit Zone", "Body: exit Zone"));
 }
 
+// A still collider two levels down follows its grandparent's moves and a new parent's place.
+TEST_F(TriggerTest, AZoneFollowsMovesOfObjectsAboveIt) {
+  Object& pool = Make("Pool", {0, 0, 0});
+  Object& key = Make("Key", {0, 0, 0}, &pool);
+  Object& zone = Zone("Zone", {0, 0, 0});
+  zone.SetParent(&key, false);
+  Visitor("Visitor", {20, 0, 0});
+  Step();
+  EXPECT_THAT(Lines(), IsEmpty());
+
+  pool.GetTransform().SetPosition({20, 0, 0});
+  Step();
+  EXPECT_THAT(Lines(), ElementsAre("Zone: enter Visitor", "Visitor: enter Zone"));
+  Object& elsewhere = Make("Elsewhere", {-20, 0, 0});
+  zone.SetParent(&elsewhere, false);
+  Step();
+  EXPECT_THAT(Lines(), ElementsAre("Zone: exit Visitor", "Visitor: exit Zone"));
+}
+
 TEST_F(TriggerTest, APartMovedAgainstItsBodyMovesInTheWorld) {
   Zone("Zone", {0, 0, 0});
   Object& body = Make("Body", {0, 0, 0});

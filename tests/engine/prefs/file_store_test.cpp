@@ -8,6 +8,8 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <future>
+#include <thread>
 
 #include "engine/prefs/preferences.h"
 #include "tests/engine/prefs/prefs_test_util.h"
@@ -208,6 +210,53 @@ TEST_F(FileStoreTest, AFailedCommitIsLoggedOnceAndRetriedUntilItLands) {
   EXPECT_EQ(DiskRows(path_).at("score").text, "2");
   EXPECT_TRUE(log.sink().Contains("commit works again after 2 failed attempts"));
   EXPECT_EQ(log.Errors({}), 1u);
+}
+
+// Another process holding the write lock while the game quits: the last commit waits for it a while.
+TEST_F(FileStoreTest, TheLastCommitWaitsForALockThatIsLetGoSoon) {
+  std::unique_ptr<Preferences> prefs = Preferences::OpenFile(path_);
+  prefs->SetInt("score", 1);
+  prefs->Flush();
+
+  std::promise<void> locked;
+  std::thread other([this, &locked] {
+    sqlite3* db = nullptr;
+    sqlite3_open(path_.c_str(), &db);
+    test::RawExec(db, "BEGIN IMMEDIATE");
+    locked.set_value();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    test::RawExec(db, "ROLLBACK");
+    sqlite3_close(db);
+  });
+  locked.get_future().wait();
+  prefs->SetInt("score", 2);
+  prefs->Flush();  // a frame does not wait: the change stays pending
+  EXPECT_EQ(DiskRows(path_).at("score").text, "1");
+  prefs.reset();  // the game ends
+  other.join();
+  EXPECT_EQ(DiskRows(path_).at("score").text, "2");
+}
+
+TEST_F(FileStoreTest, WhatTheLastCommitCannotWriteIsLoggedKeyByKey) {
+  std::unique_ptr<Preferences> prefs = Preferences::OpenFile(path_);
+  prefs->SetInt("gone", 1);
+  prefs->Flush();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  test::RawExec(other, "BEGIN IMMEDIATE");
+  test::LogCapture log;
+
+  prefs->SetInt("score", 2);
+  prefs->SetFloat("volume", 0.5f);
+  prefs->SetString("name", "Fern");
+  prefs->DeleteKey("gone");
+  prefs->FlushBeforeExit();
+  EXPECT_EQ(
+      log.Errors({"last commit", "lost", R"("gone" deleted, "name" = "Fern", "score" = 2, "volume" = 0.5)"}),
+      1u);
+  test::RawExec(other, "ROLLBACK");
+  sqlite3_close(other);
+  EXPECT_EQ(DiskRows(path_).count("score"), 0u);
 }
 
 TEST_F(FileStoreTest, AFlushedWriteSurvivesSigkillOfTheWriter) {

@@ -2,7 +2,9 @@
 // level controller and the player use is wired, the level starts on the ground, and the menu's play button
 // loads the level through the loading screen.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "engine/ui/joystick.h"
+#include "engine/ui/text_widget.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
@@ -142,6 +145,38 @@ TEST_F(GameScenesTest, TheMenusPlayButtonLoadsTheLevelThroughTheLoadingScreen) {
   EXPECT_EQ(engine.ActiveScene().Name(), "game");
   EXPECT_NE(MainConroller::Instance(), nullptr);
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{});
+}
+
+TEST_F(GameScenesTest, BothScenesTellThePlayerOnceWhenProgressCannotBeSaved) {
+  auto notice_shown = [this] { return Find("SaveNotice/Window").ActiveInHierarchy(); };
+  engine.LoadSceneNow("menu");
+  Run(kFrame);
+  EXPECT_FALSE(notice_shown()) << "the store saves";
+
+  const std::string folder =
+      std::filesystem::temp_directory_path() / ("wh_notice_" + std::to_string(getpid()));
+  std::filesystem::create_directories(folder);  // a folder where the store file should be
+  std::unique_ptr<Preferences> unsaved = Preferences::OpenFile(folder);
+  ASSERT_TRUE(unsaved->CannotSave());
+  StaticData::UsePreferences(*unsaved);
+  for (const char* scene : {"menu", "game"}) {
+    SCOPED_TRACE(scene);
+    engine.LoadSceneNow(scene);
+    Run(kFrame);
+    EXPECT_TRUE(notice_shown());
+    TextWidget* body = Find("SaveNotice/Window/Box/Body").GetComponent<TextWidget>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_NE(body->text.find("本次游戏的进度不会被保存"), std::string::npos) << body->text;
+  }
+  EXPECT_TRUE(ui.Click(Find("SaveNotice/Window/Box/Close")));
+  EXPECT_FALSE(notice_shown());
+  engine.LoadSceneNow("menu");
+  Run(kFrame);
+  EXPECT_FALSE(notice_shown()) << "closed once, it stays closed for the run";
+
+  StaticData::UsePreferences(*prefs);
+  engine.Shutdown();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

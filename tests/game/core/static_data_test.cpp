@@ -216,6 +216,17 @@ TEST_F(ProgressStore, StatValuesAndGainsPerLevel) {
   EXPECT_EQ(StaticData::GetStatValue(StatType::armor), 6);
 }
 
+TEST_F(ProgressStore, StoredStatLevelsOutsideTheTablesReadAsTheNearestEnd) {
+  StaticData::Init();
+  const std::pair<int, int> health_at[] = {{300000000, 200}, {INT_MAX, 200}, {12, 200},
+                                           {0, 100},         {-5, 100},      {INT_MIN, 100}};
+  for (const auto& [level, health] : health_at) {
+    StaticData::StatLevels[StatType::health] = level;
+    EXPECT_EQ(StaticData::GetStatValue(StatType::health), health) << level;
+    EXPECT_EQ(StaticData::StatLevels[StatType::health], level) << "the stored level is kept";
+  }
+}
+
 TEST_F(ProgressStore, AnyOtherStatNumberUsesTheEnergyRule) {
   StaticData::Init();
   auto other = static_cast<StatType>(9);

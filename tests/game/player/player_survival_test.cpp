@@ -14,11 +14,12 @@ class PlayerSurvivalTest : public test::PlayerTest {
   void InReach(NPCBehaviour& npc) { player->inter_serch->OnObjectEnter.Raise(&npc); }
 };
 
-// Health level 0 gives no regeneration (90 / 100 = 0), so the hunger routine is seen alone. Checks fall half
-// way between the routine's ticks.
+// With the health regeneration stopped the hunger routine is seen alone. Checks fall half way between the
+// routine's ticks.
 TEST_F(PlayerSurvivalTest, HungerDrainsOnePerPeriodThenStarvingCostsHealth) {
-  StartLevel([] { StaticData::StatLevels[StatType::health] = 0; });
-  EXPECT_EQ(stats().GetMaxValue(StatType::health), 90);
+  StartLevel();
+  player->StopRoutine("cr_RegenHPConsume");
+  EXPECT_EQ(stats().GetMaxValue(StatType::health), 100);
   Run(1);
   EXPECT_EQ(stats()[StatType::hunger], 100);
   Run(2);
@@ -29,11 +30,11 @@ TEST_F(PlayerSurvivalTest, HungerDrainsOnePerPeriodThenStarvingCostsHealth) {
   Run(2);
   EXPECT_EQ(stats()[StatType::hunger], 0);
   EXPECT_FALSE(Bar("HungerBar").Panic());
-  EXPECT_EQ(stats()[StatType::health], 90);
+  EXPECT_EQ(stats()[StatType::health], 100);
 
   Run(2);
   EXPECT_EQ(stats()[StatType::hunger], 0);
-  EXPECT_EQ(stats()[StatType::health], 89);
+  EXPECT_EQ(stats()[StatType::health], 99);
   EXPECT_TRUE(Bar("HungerBar").Panic());
   EXPECT_TRUE(Get<Animator>("HUD/HungerBar").GetBool("LOW"));
 
