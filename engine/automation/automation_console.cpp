@@ -334,8 +334,6 @@ std::string AutomationConsole::Handle(std::string_view line) {
       throw CommandError(std::string("not valid JSON: ") + e.what());
     }
     reply = Dispatch(command);
-  } catch (const CommandError& e) {
-    reply = Failure(e.what());
   } catch (const Json::exception& e) {
     reply = Failure(JsonReason(e));  // a value the library refused on the way; its own prefix is no help
   } catch (const std::exception& e) {

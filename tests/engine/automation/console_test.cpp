@@ -205,6 +205,18 @@ TEST_F(ConsoleTest, TreeListsObjectsInHierarchyOrderWithInactiveOnes) {
   EXPECT_EQ(subtree[0]["path"], "Herd/Leader");
 }
 
+// A scene that fails to load during a game leaves the step's reply and the frame as they always are.
+TEST_F(ConsoleTest, ABrokenSceneSwitchIsLoggedAndTheStepGoesOn) {
+  data.Write("scenes/broken.json", R"({"objects": [{"name": "Grass", "children": [{"name": false}]}]})");
+  Ok({{"cmd", "load"}, {"scene", "broken"}});
+  Json step = Ok({{"cmd", "step"}, {"frames", 2}});
+  EXPECT_EQ(step["frame"], 2);
+  EXPECT_EQ(step["scene"], engine.ActiveScene().Name());
+  EXPECT_NE(engine.FindPath("Herd"), nullptr);
+  EXPECT_TRUE(ring->Contains("broken.json: object \"Grass/#0\", field \"name\": expected a text"));
+  EXPECT_TRUE(ring->Contains("the current scene stays"));
+}
+
 TEST_F(ConsoleTest, TreeAndPathsReachSurvivingObjects) {
   Object& keeper = engine.CreateObject("Keeper");
   engine.CreateObject("Child", &keeper);
