@@ -27,8 +27,8 @@ fs::path WriteData() {
     children += std::string(i ? ", " : "") + R"({"name": "Part )" + std::to_string(i) +
                 R"(", "position": [0.5, 1.25, -0.75], "rotation": [0, 30, 0], "scale": [1, 1, 1]})";
   }
-  std::ofstream(dir / "prefabs/critter.json") << R"({"object": {"name": "Critter", "tag": "Animal", "children": [)"
-                                              << children << "]}}";
+  std::ofstream(dir / "prefabs/critter.json")
+      << R"({"object": {"name": "Critter", "tag": "Animal", "children": [)" << children << "]}}";
   std::string uses;
   for (int i = 0; i < kUses; ++i) {
     uses += std::string(i ? ", " : "") + R"({"prefab": "critter", "name": "C)" + std::to_string(i) +
@@ -45,8 +45,8 @@ void BM_LoadSceneWithAHundredPrefabUses(benchmark::State& state) {
     engine.LoadSceneNow("herd");  // the first load reads the prefab
     uint64_t reads_before = engine.Prefabs().Reads();
     for (auto _ : state) engine.LoadSceneNow("herd");
-    state.counters["prefab_reads_per_load"] =
-        static_cast<double>(engine.Prefabs().Reads() - reads_before) / static_cast<double>(state.iterations());
+    state.counters["prefab_reads_per_load"] = static_cast<double>(engine.Prefabs().Reads() - reads_before) /
+                                              static_cast<double>(state.iterations());
   }
   fs::remove_all(dir);
 }

@@ -29,7 +29,7 @@ struct ClipEvent {
 
 // Bounds the loader puts on clips and state speeds, so that no file can make a frame cover an unbounded
 // number of passes of a looping clip.
-constexpr float kMinClipLength = 0.01f;   // seconds
+constexpr float kMinClipLength = 0.01f;    // seconds
 constexpr float kMaxClipLength = 3600.0f;  // seconds
 constexpr float kMaxStateSpeed = 100.0f;
 

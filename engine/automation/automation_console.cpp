@@ -1,13 +1,5 @@
 #include "engine/automation/automation_console.h"
 
-#include "engine/automation/command_args.h"
-#include "engine/automation/field_access.h"
-#include "engine/core/engine.h"
-#include "engine/core/json_text.h"
-#include "engine/core/log.h"
-#include "engine/core/type_registry.h"
-#include "engine/prefs/preferences.h"
-
 #include <fmt/format.h>
 
 #include <cfloat>
@@ -16,6 +8,14 @@
 #include <filesystem>
 #include <istream>
 #include <ostream>
+
+#include "engine/automation/command_args.h"
+#include "engine/automation/field_access.h"
+#include "engine/core/engine.h"
+#include "engine/core/json_text.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/prefs/preferences.h"
 
 namespace wh {
 namespace {
@@ -242,8 +242,8 @@ Json HostCalls(Session& s, const CommandArgs& a) {
 Json Load(Session& s, const CommandArgs& a) {
   std::string scene = RequireNonEmpty(a, "scene");
   if (!Engine::IsSceneName(scene)) {
-    throw CommandError(fmt::format("\"{}\" is not a scene name: scenes are plain names inside {}/scenes", scene,
-                                   s.engine.Config().data_dir));
+    throw CommandError(fmt::format("\"{}\" is not a scene name: scenes are plain names inside {}/scenes",
+                                   scene, s.engine.Config().data_dir));
   }
   std::string path = s.engine.ScenePath(scene);
   std::error_code error;

@@ -2,12 +2,12 @@
 // the `enabled` flag, and the component's own timed routines and delayed calls.
 #pragma once
 
-#include "engine/core/handle.h"
-#include "engine/core/routine.h"
-
 #include <functional>
 #include <string>
 #include <string_view>
+
+#include "engine/core/handle.h"
+#include "engine/core/routine.h"
 
 namespace wh {
 
@@ -15,7 +15,7 @@ class Object;
 class Transform;
 class TypeInfo;
 class Engine;
-class Collider;   // defined by the physics module
+class Collider;    // defined by the physics module
 struct Collision;  // defined by the physics module
 
 class Component : public Identity {
@@ -43,8 +43,8 @@ class Component : public Identity {
   // Life-cycle calls, in the order of a frame (see docs/engine.md). Every one is optional.
   // "Created" is the first time the object is active in the hierarchy (at load, copy or activation).
   virtual void OnCreate() {}
-  virtual void OnActivate() {}    // becomes active: enabled and its object active in the hierarchy
-  virtual void OnStart() {}       // once, before the first OnFrame
+  virtual void OnActivate() {}  // becomes active: enabled and its object active in the hierarchy
+  virtual void OnStart() {}     // once, before the first OnFrame
   virtual void OnPhysicsStep() {}
   virtual void OnFrame() {}
   virtual void OnAfterFrame() {}
@@ -88,8 +88,8 @@ class Component : public Identity {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  bool was_active_ = false;  // OnActivate has been called without a matching OnDeactivate
-  bool running_ = false;     // gets OnFrame-type calls: active, enabled, created and started
+  bool was_active_ = false;     // OnActivate has been called without a matching OnDeactivate
+  bool running_ = false;        // gets OnFrame-type calls: active, enabled, created and started
   uint32_t routine_count_ = 0;  // routines this component owns in the scheduler (a cheap "any?" test)
   int32_t call_slots_[3] = {-1, -1, -1};  // its places in the engine's physics/frame/after-frame lists
 };

@@ -1,11 +1,11 @@
 #include "engine/core/engine.h"
 
+#include <algorithm>
+
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/type_registry.h"
-
-#include <algorithm>
 
 namespace wh {
 namespace {

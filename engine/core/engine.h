@@ -11,6 +11,12 @@
 //      systems end the frame (the preference store commits here)
 #pragma once
 
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "engine/core/host.h"
 #include "engine/core/input.h"
 #include "engine/core/object.h"
@@ -19,12 +25,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
-
-#include <deque>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace wh {
 

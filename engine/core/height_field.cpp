@@ -1,10 +1,10 @@
 #include "engine/core/height_field.h"
 
-#include "engine/core/engine.h"
-#include "engine/core/scene_loader.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene_loader.h"
 
 namespace wh {
 namespace {
@@ -65,7 +65,8 @@ void LoadHeights(HeightField& field, const std::string& data_dir) {
       }
       field.heights.push_back(list[i].get<float>());
     }
-    size_t wanted = static_cast<size_t>(std::max(field.columns, 0)) * static_cast<size_t>(std::max(field.rows, 0));
+    size_t wanted =
+        static_cast<size_t>(std::max(field.columns, 0)) * static_cast<size_t>(std::max(field.rows, 0));
     if (field.heights.size() != wanted) {
       size_t found = field.heights.size();
       field.heights.clear();
@@ -80,8 +81,9 @@ void LoadHeights(HeightField& field, const std::string& data_dir) {
     throw LoadError("field \"height_field\": \"size\" must be above 0 in x and z");
   }
   if (!field.IsValid()) {
-    throw LoadError("field \"height_field\": holds " + std::to_string(field.heights.size()) + " heights; the " +
-                    grid + " grid needs " + std::to_string(static_cast<size_t>(field.columns) * field.rows));
+    throw LoadError("field \"height_field\": holds " + std::to_string(field.heights.size()) +
+                    " heights; the " + grid + " grid needs " +
+                    std::to_string(static_cast<size_t>(field.columns) * field.rows));
   }
   if (!std::all_of(field.heights.begin(), field.heights.end(), [](float h) { return std::isfinite(h); })) {
     throw LoadError("field \"height_field\": every height must be a finite number");

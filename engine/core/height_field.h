@@ -2,12 +2,11 @@
 // collider, so what is drawn is exactly what creatures stand on.
 #pragma once
 
-#include "engine/core/fields.h"
-
 #include <glm/glm.hpp>
-
 #include <string>
 #include <vector>
+
+#include "engine/core/fields.h"
 
 namespace wh {
 

@@ -2,11 +2,11 @@
 // text, so that no input can exhaust the stack in the code that walks, copies or prints the result.
 #pragma once
 
-#include "engine/core/fields.h"
-
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "engine/core/fields.h"
 
 namespace wh {
 

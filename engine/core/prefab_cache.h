@@ -3,13 +3,13 @@
 // holds a bounded number of files and bytes, dropping the longest unused first.
 #pragma once
 
-#include "engine/core/fields.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <list>
 #include <memory>
 #include <string>
+
+#include "engine/core/fields.h"
 
 namespace wh {
 

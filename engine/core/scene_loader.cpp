@@ -1,14 +1,14 @@
 #include "engine/core/scene_loader.h"
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
 #include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 #include "engine/core/layers.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
-
-#include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace wh {
 namespace {
@@ -90,14 +90,16 @@ std::unique_ptr<Object> SceneLoader::LoadPrefab(const std::string& name) {
   return root;
 }
 
-std::unique_ptr<Object> SceneLoader::BuildObject(const Json& entry, Scope& scope, const std::string& parent_path,
-                                                 size_t index) {
+std::unique_ptr<Object> SceneLoader::BuildObject(const Json& entry, Scope& scope,
+                                                 const std::string& parent_path, size_t index) {
   // An object without a usable name is shown by its place among its siblings: "Pull/Popup/#2".
   std::string unnamed = "#" + std::to_string(index);
   std::string fallback = parent_path.empty() ? unnamed : parent_path + "/" + unnamed;
-  if (!entry.is_object()) throw LoadError(Location(scope.file, fallback) + ": expected an object, found " + JsonTypeName(entry));
+  if (!entry.is_object())
+    throw LoadError(Location(scope.file, fallback) + ": expected an object, found " + JsonTypeName(entry));
   if (entry.contains("name") && !entry["name"].is_string()) {
-    throw LoadError(Location(scope.file, fallback, "", "name") + ": expected a text, found " + JsonTypeName(entry["name"]));
+    throw LoadError(Location(scope.file, fallback, "", "name") + ": expected a text, found " +
+                    JsonTypeName(entry["name"]));
   }
   std::string name = entry.value("name", std::string());
   std::string path = name.empty() ? fallback : parent_path.empty() ? name : parent_path + "/" + name;
@@ -134,8 +136,8 @@ void SceneLoader::AddChildren(Object& object, const Json& list, Scope& scope, co
   for (size_t i = 0; i < list.size(); ++i) object.AdoptDetached(BuildObject(list[i], scope, path, i));
 }
 
-std::unique_ptr<Object> SceneLoader::BuildPrefabInstance(const Json& entry, Scope& scope, const std::string& path,
-                                                         bool named) {
+std::unique_ptr<Object> SceneLoader::BuildPrefabInstance(const Json& entry, Scope& scope,
+                                                         const std::string& path, bool named) {
   if (!entry["prefab"].is_string()) {
     throw LoadError(Location(scope.file, path, "", "prefab") + ": expected a prefab name, found " +
                     JsonTypeName(entry["prefab"]));
@@ -263,10 +265,12 @@ void SceneLoader::ApplyOverrides(Object& root, const Json& overrides, Scope& sco
       throw LoadError(at + ": each override needs \"field\" and \"value\"");
     }
     if (o.contains("path") && !o["path"].is_string()) {
-      throw LoadError(at + ": \"path\": expected the path of an object in the prefab, found " + JsonTypeName(o["path"]));
+      throw LoadError(at + ": \"path\": expected the path of an object in the prefab, found " +
+                      JsonTypeName(o["path"]));
     }
     if (o.contains("component") && !o["component"].is_string()) {
-      throw LoadError(at + ": \"component\": expected a component type name, found " + JsonTypeName(o["component"]));
+      throw LoadError(at + ": \"component\": expected a component type name, found " +
+                      JsonTypeName(o["component"]));
     }
     std::string target_path = o.value("path", std::string());
     Object* target = target_path.empty() ? &root : root.Find(target_path);

@@ -48,8 +48,10 @@ class SceneLoader {
   };
 
   // `index` is the entry's place among its siblings, which names it in messages when it has no name.
-  std::unique_ptr<Object> BuildObject(const Json& entry, Scope& scope, const std::string& parent_path, size_t index);
-  std::unique_ptr<Object> BuildPrefabInstance(const Json& entry, Scope& scope, const std::string& path, bool named);
+  std::unique_ptr<Object> BuildObject(const Json& entry, Scope& scope, const std::string& parent_path,
+                                      size_t index);
+  std::unique_ptr<Object> BuildPrefabInstance(const Json& entry, Scope& scope, const std::string& path,
+                                              bool named);
   void AddChildren(Object& object, const Json& list, Scope& scope, const std::string& path);
   void ApplyObjectFields(Object& object, const Json& entry, const std::string& where, bool for_override);
   void AddComponents(Object& object, const Json& list, Scope& scope, const std::string& where);

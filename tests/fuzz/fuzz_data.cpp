@@ -5,16 +5,6 @@
 // written to fuzz-<target>-failure.bin in the working folder so that it can be added to the corpus.
 //
 //   fuzz_data TARGET SECONDS DATA_DIR SEED_DIR...   (TARGET: scene, prefab, animator, console)
-#include "app/platform.h"
-#include "engine/animation/animator.h"
-#include "engine/animation/controller_loader.h"
-#include "engine/automation/automation_console.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/scene_loader.h"
-#include "engine/prefs/preferences.h"
-#include "game/register_game.h"
-
 #include <unistd.h>
 
 #include <chrono>
@@ -28,6 +18,16 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "app/platform.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/controller_loader.h"
+#include "engine/automation/automation_console.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/scene_loader.h"
+#include "engine/prefs/preferences.h"
+#include "game/register_game.h"
 
 extern "C" void __sanitizer_set_death_callback(void (*callback)(void)) __attribute__((weak));
 
@@ -68,11 +68,32 @@ void WriteFile(const fs::path& path, const std::string& text) {
 
 // ---- mutation ----
 
-const std::vector<std::string> kTokens = {
-    "1e999",  "-1e999", "1e30",  "-1",     "0",        "4294967296", "-2147483649", "1e-9", "3.5",
-    "null",   "true",   "\"\"",  "[]",     "{}",       "\"../x\"",   "\"\\u0000\"", "\"#\"", "\"a/b\"",
-    "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]", "\"name\"", "\"children\"",
-    "\"prefab\"", "\"overrides\"", "\"components\"", "\"speed\"", "\"length\""};
+const std::vector<std::string> kTokens = {"1e999",
+                                          "-1e999",
+                                          "1e30",
+                                          "-1",
+                                          "0",
+                                          "4294967296",
+                                          "-2147483649",
+                                          "1e-9",
+                                          "3.5",
+                                          "null",
+                                          "true",
+                                          "\"\"",
+                                          "[]",
+                                          "{}",
+                                          "\"../x\"",
+                                          "\"\\u0000\"",
+                                          "\"#\"",
+                                          "\"a/b\"",
+                                          "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+                                          "\"name\"",
+                                          "\"children\"",
+                                          "\"prefab\"",
+                                          "\"overrides\"",
+                                          "\"components\"",
+                                          "\"speed\"",
+                                          "\"length\""};
 
 class Mutator {
  public:
@@ -140,7 +161,8 @@ class Mutator {
         }
         break;
       case 1:
-        node = Below(2) ? Json(static_cast<double>(Below(2) ? 1e30 : -1e30)) : Json(-static_cast<int64_t>(Below(5)));
+        node = Below(2) ? Json(static_cast<double>(Below(2) ? 1e30 : -1e30))
+                        : Json(-static_cast<int64_t>(Below(5)));
         break;
       case 2:
         node = Json(std::string(Below(2) ? "" : "x"));
@@ -196,7 +218,8 @@ fs::path MakeDataDir(const fs::path& data) {
   for (const char* folder : {"scenes", "prefabs", "animators", "terrain"}) {
     fs::create_directories(dir / folder);
     if (fs::is_directory(data / folder)) {
-      for (const auto& entry : fs::directory_iterator(data / folder)) fs::copy(entry.path(), dir / folder / entry.path().filename());
+      for (const auto& entry : fs::directory_iterator(data / folder))
+        fs::copy(entry.path(), dir / folder / entry.path().filename());
     }
   }
   for (const char* folder : {"models", "sound", "settings", "sprites"}) {
@@ -226,16 +249,21 @@ struct Harness {
   Platform platform;
 };
 
+// A scene that loads is also switched to and run for a few frames, headless, with every platform system.
 Target SceneTarget(Harness& h) {
   return [&h](const std::string& input) {
     WriteFile(h.dir / "scenes/fuzz.json", input);
-    return LoadScene(h.engine, "fuzz");
+    if (!LoadScene(h.engine, "fuzz")) return false;
+    h.engine.LoadSceneNow("fuzz");
+    for (int i = 0; i < 3; ++i) h.engine.RunFrame(1.0f / 60.0f);
+    return true;
   };
 }
 
 Target PrefabTarget(Harness& h) {
-  WriteFile(h.dir / "scenes/uses_fuzz.json",
-            R"({"objects": [{"prefab": "fuzz"}, {"name": "Named", "children": [{"prefab": "fuzz", "name": "Copy",
+  WriteFile(
+      h.dir / "scenes/uses_fuzz.json",
+      R"({"objects": [{"prefab": "fuzz"}, {"name": "Named", "children": [{"prefab": "fuzz", "name": "Copy",
                 "overrides": [{"field": "tag", "value": "Fuzzed"}]}]}]})");
   return [&h](const std::string& input) {
     WriteFile(h.dir / "prefabs/fuzz.json", input);
@@ -370,8 +398,8 @@ int Run(int argc, char** argv) {
   Mutator mutator(12345);
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) run_one(mutator.Mutate(seeds));
-  std::printf("fuzz %s: %zu inputs (%zu seeds), %zu accepted, no crash\n", target_name.c_str(), runs, seeds.size(),
-              accepted);
+  std::printf("fuzz %s: %zu inputs (%zu seeds), %zu accepted, no crash\n", target_name.c_str(), runs,
+              seeds.size(), accepted);
   harness.engine.Shutdown();
   fs::remove_all(harness.dir);
   Log::RemoveSink(ring);

@@ -206,14 +206,14 @@ TEST_F(AnimationTest, ClipEventFiresOncePerPassAndAtMostOncePerFrame) {
     float speed = 1;
   };
   const Case cases[] = {
-      {{0.6f}, 0},              // reaching the event's time is not passing it
-      {{0.6f, 0.01f}, 1},       //
-      {{0.9f}, 1},              // one step over it
+      {{0.6f}, 0},                    // reaching the event's time is not passing it
+      {{0.6f, 0.01f}, 1},             //
+      {{0.9f}, 1},                    // one step over it
       {{0.5f, 0.5f, 0.5f, 0.5f}, 2},  // 0.6 and 1.6, on the steps that pass them
-      {{0.9f, 2.0f}, 2},        // 0.9 .. 2.9 covers two passes: one frame fires one pass
-      {{3.0f, 0.0f}, 1},        // nothing more while time stands still
-      {{0.9f, 1e6f}, 2},        // however far one frame jumps
-      {{0.1f, 0.1f}, 2, 1e6f},   // a huge speed: 100,000 passes a frame, still one pass of events each
+      {{0.9f, 2.0f}, 2},              // 0.9 .. 2.9 covers two passes: one frame fires one pass
+      {{3.0f, 0.0f}, 1},              // nothing more while time stands still
+      {{0.9f, 1e6f}, 2},              // however far one frame jumps
+      {{0.1f, 0.1f}, 2, 1e6f},        // a huge speed: 100,000 passes a frame, still one pass of events each
       {{0.1f, 0.1f}, 0, 1e30f},  // times beyond a double's fractions: no pass can be told apart, and it ends
   };
   for (const Case& c : cases) {
@@ -410,7 +410,8 @@ TEST_F(AnimationTest, SceneWithABadControllerFailsToLoadAndKeepsTheCurrentScene)
   auto scene = [&](const std::string& name, const std::string& controller) {
     std::ofstream(scenes / (name + ".json"))
         << R"({"objects": [{"name": "Herd", "children": [{"name": "Deer", "components": [
-               {"type": "Animator", "controller": ")" + controller + R"("}]}]}]})";
+               {"type": "Animator", "controller": ")" +
+               controller + R"("}]}]}]})";
   };
   scene("good", "walker");
   scene("broken", "broken");
@@ -421,7 +422,9 @@ TEST_F(AnimationTest, SceneWithABadControllerFailsToLoadAndKeepsTheCurrentScene)
       engine_.LoadSceneNow(name);
       ADD_FAILURE() << name << " loaded";
     } catch (const LoadError& e) {
-      EXPECT_THAT(e.what(), HasSubstr(std::string(name) + R"(.json: object "Herd/Deer", component "Animator", field "controller": )"));
+      EXPECT_THAT(e.what(),
+                  HasSubstr(std::string(name) +
+                            R"(.json: object "Herd/Deer", component "Animator", field "controller": )"));
     }
   }
   EXPECT_EQ(engine_.ActiveScene().Name(), "good");

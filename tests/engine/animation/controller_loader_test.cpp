@@ -149,8 +149,7 @@ TEST_F(AnimationTest, BadControllerFileNamesTheFileAndTheElement) {
       {R"({"states": [{"name": "Idle", "clip": {"name": "idle", "length": 1e40}}]})",
        "state \"Idle\", clip: \"length\": must not be above 3600"},
       // What the JSON library itself refuses is a load error too.
-      {R"({"states": [{"name": "Idle", "clip": {"name": "idle", "length": 1e999}}]})",
-       "number overflow"},
+      {R"({"states": [{"name": "Idle", "clip": {"name": "idle", "length": 1e999}}]})", "number overflow"},
       {std::string(300, '[') + std::string(300, ']'), "nested deeper than"},
   };
   for (const Case& c : cases) {

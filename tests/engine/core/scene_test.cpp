@@ -1,11 +1,11 @@
-#include "engine/core/scene_loader.h"
-#include "test_components.h"
-#include "tests/support/log_capture.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "engine/core/scene_loader.h"
+#include "test_components.h"
+#include "tests/support/log_capture.h"
 
 namespace wh::testing {
 namespace {
@@ -132,43 +132,75 @@ TEST_P(BadScenes, FailWithFileObjectAndFieldNamedAndLeaveTheSceneAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScenes,
     ::testing::Values(
-        BadFile{"syntax", "{\"objects\": [\n {\"name\": \"A\",}\n]}", {"JSON syntax error at line 2, column", "expected string literal"}},
-        BadFile{"unknown_component", R"({"objects": [{"name": "A", "children": [{"name": "B",
-            "components": [{"type": "Nope"}]}]}]})", {"\"A/B\"", "\"Nope\"", "unknown component type"}},
-        BadFile{"unknown_field", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "colour": 1}]}]})",
+        BadFile{"syntax",
+                "{\"objects\": [\n {\"name\": \"A\",}\n]}",
+                {"JSON syntax error at line 2, column", "expected string literal"}},
+        BadFile{"unknown_component",
+                R"({"objects": [{"name": "A", "children": [{"name": "B",
+            "components": [{"type": "Nope"}]}]}]})",
+                {"\"A/B\"", "\"Nope\"", "unknown component type"}},
+        BadFile{"unknown_field",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "colour": 1}]}]})",
                 {"\"A\"", "\"Recorder\"", "\"colour\"", "unknown field"}},
-        BadFile{"wrong_type", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": 5}]}]})",
+        BadFile{"wrong_type",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": 5}]}]})",
                 {"\"label\"", "expected a text"}},
-        BadFile{"runtime_field", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "frames": 5}]}]})",
+        BadFile{"runtime_field",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "frames": 5}]}]})",
                 {"\"frames\"", "unknown field"}},
-        BadFile{"dangling", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "target": "A/Gone"}]}]})",
+        BadFile{"dangling",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "target": "A/Gone"}]}]})",
                 {"\"A\"", "\"target\"", "A/Gone"}},
-        BadFile{"dangling_in_list", R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
-            "targets": ["A", "Missing"]}]}]})", {"\"targets\"", "Missing"}},
-        BadFile{"wrong_component_ref", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Recorder",
-            "peer": "A"}]}]})", {"\"B\"", "\"peer\"", "no component"}},
+        BadFile{"dangling_in_list",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+            "targets": ["A", "Missing"]}]}]})",
+                {"\"targets\"", "Missing"}},
+        BadFile{"wrong_component_ref",
+                R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Recorder",
+            "peer": "A"}]}]})",
+                {"\"B\"", "\"peer\"", "no component"}},
         BadFile{"missing_prefab", R"({"objects": [{"prefab": "nothing"}]})", {"prefab", "nothing.json"}},
         BadFile{"bad_layer", R"({"objects": [{"name": "A", "layer": 40}]})", {"\"layer\""}},
         BadFile{"unnamed", R"({"objects": [{"components": []}]})", {"name"}},
         BadFile{"not_a_scene", R"([1, 2])", {"objects"}},
         // What the JSON library refuses is a load error like any other, never an abort.
-        BadFile{"name_not_text", R"({"objects": [{"name": "A"}, {"name": 5}]})", {"\"#1\"", "\"name\"", "expected a text, found a whole number"}},
-        BadFile{"child_name_not_text", R"({"objects": [{"name": "A", "children": [{"name": [1]}]}]})", {"\"A/#0\"", "\"name\""}},
-        BadFile{"prefab_use_name_not_text", R"({"objects": [{"prefab": "plain", "name": {}}]})", {"\"name\"", "expected a text"}},
-        BadFile{"override_path_not_text", R"({"objects": [{"prefab": "plain",
-            "overrides": [{"path": 3, "field": "tag", "value": "x"}]}]})", {"\"Plain\"", "\"overrides\"[0]: \"path\"", "found a whole number"}},
-        BadFile{"override_component_not_text", R"({"objects": [{"prefab": "plain",
-            "overrides": [{"component": false, "field": "label", "value": "x"}]}]})", {"\"overrides\"[0]: \"component\"", "found true/false"}},
-        BadFile{"number_overflow", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", {"number overflow"}},
-        BadFile{"number_overflow_in_field", R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
-            "label": -1e400}]}]})", {"number overflow"}},
+        BadFile{"name_not_text",
+                R"({"objects": [{"name": "A"}, {"name": 5}]})",
+                {"\"#1\"", "\"name\"", "expected a text, found a whole number"}},
+        BadFile{"child_name_not_text",
+                R"({"objects": [{"name": "A", "children": [{"name": [1]}]}]})",
+                {"\"A/#0\"", "\"name\""}},
+        BadFile{"prefab_use_name_not_text",
+                R"({"objects": [{"prefab": "plain", "name": {}}]})",
+                {"\"name\"", "expected a text"}},
+        BadFile{"override_path_not_text",
+                R"({"objects": [{"prefab": "plain",
+            "overrides": [{"path": 3, "field": "tag", "value": "x"}]}]})",
+                {"\"Plain\"", "\"overrides\"[0]: \"path\"", "found a whole number"}},
+        BadFile{"override_component_not_text",
+                R"({"objects": [{"prefab": "plain",
+            "overrides": [{"component": false, "field": "label", "value": "x"}]}]})",
+                {"\"overrides\"[0]: \"component\"", "found true/false"}},
+        BadFile{"number_overflow",
+                R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})",
+                {"number overflow"}},
+        BadFile{"number_overflow_in_field",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+            "label": -1e400}]}]})",
+                {"number overflow"}},
         // An unnamed prefab use is named by the prefab's root, or by its place while the prefab cannot load.
-        BadFile{"unnamed_prefab_use", R"({"objects": [{"name": "Pull", "children": [{"name": "Popup",
-            "children": [{"prefab": "plain", "tag": 5}]}]}]})", {"\"Pull/Popup/Plain\"", "\"tag\""}},
-        BadFile{"unnamed_missing_prefab", R"({"objects": [{"name": "Pull", "children": [{"name": "X"},
-            {"prefab": "nothing"}]}]})", {"\"Pull/#1\"", "nothing.json"}},
-        BadFile{"unnamed_root_prefab_override", R"({"objects": [{"prefab": "plain",
-            "overrides": [{"path": "Head", "field": "layer", "value": 99}]}]})", {"\"Plain/Head\"", "\"layer\""}}),
+        BadFile{"unnamed_prefab_use",
+                R"({"objects": [{"name": "Pull", "children": [{"name": "Popup",
+            "children": [{"prefab": "plain", "tag": 5}]}]}]})",
+                {"\"Pull/Popup/Plain\"", "\"tag\""}},
+        BadFile{"unnamed_missing_prefab",
+                R"({"objects": [{"name": "Pull", "children": [{"name": "X"},
+            {"prefab": "nothing"}]}]})",
+                {"\"Pull/#1\"", "nothing.json"}},
+        BadFile{"unnamed_root_prefab_override",
+                R"({"objects": [{"prefab": "plain",
+            "overrides": [{"path": "Head", "field": "layer", "value": 99}]}]})",
+                {"\"Plain/Head\"", "\"layer\""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Scenes, SwitchKeepsSurvivorsAndStaticValuesAndEndsTheOldScene) {
@@ -268,10 +300,13 @@ class NeedsFile : public Component {
  public:
   std::string file;
   Ref<Object> target;
-  static void Describe(TypeBuilder<NeedsFile>& t) { t.Field("file", &NeedsFile::file).Field("target", &NeedsFile::target); }
+  static void Describe(TypeBuilder<NeedsFile>& t) {
+    t.Field("file", &NeedsFile::file).Field("target", &NeedsFile::target);
+  }
   void OnLoad() override {
     if (!target.Get()) throw LoadError("the reference is not set yet");
-    if (!fs::exists(GetEngine().Config().data_dir + "/" + file)) throw LoadError("field \"file\": no file " + file);
+    if (!fs::exists(GetEngine().Config().data_dir + "/" + file))
+      throw LoadError("field \"file\": no file " + file);
     Journal().push_back("OnLoad " + file);
   }
   void OnCreate() override { Journal().push_back("OnCreate " + file); }
@@ -290,7 +325,8 @@ TEST_F(Scenes, ComponentsReadTheirFilesAtLoadSoAMissingOneFailsTheLoad) {
     engine->LoadSceneNow("b");
     FAIL() << "loaded";
   } catch (const LoadError& e) {
-    EXPECT_NE(std::string(e.what()).find(R"(b.json: object "A/B", component "NeedsFile", field "file": no file absent.txt)"),
+    EXPECT_NE(std::string(e.what()).find(
+                  R"(b.json: object "A/B", component "NeedsFile", field "file": no file absent.txt)"),
               std::string::npos)
         << e.what();
   }
@@ -339,7 +375,8 @@ TEST_F(Scenes, PrefabFilesAreParsedOnceAndReadAgainWhenChanged) {
   EXPECT_EQ(engine->FindPath("Pile/Rock")->Tag(), "Edited, a new size");
   // Same size, new time: still noticed.
   Write("prefabs/rock.json", R"({"object": {"name": "Rock", "tag": "Edited, a new tale"}})");
-  fs::last_write_time(dir / "prefabs/rock.json", fs::last_write_time(dir / "prefabs/rock.json") + std::chrono::seconds(5));
+  fs::last_write_time(dir / "prefabs/rock.json",
+                      fs::last_write_time(dir / "prefabs/rock.json") + std::chrono::seconds(5));
   engine->LoadSceneNow("a");
   EXPECT_EQ(engine->FindPath("R2")->Tag(), "Edited, a new tale");
   // A broken edit is a load error, and is not kept in place of the good file.

@@ -1,13 +1,12 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "physics_fixture.h"
-
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 namespace wh::testing {
 namespace {
@@ -97,7 +96,8 @@ TEST(TerrainFile, LoadsWithTheSceneOrFailsItNamingTheFile) {
   auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; };
   auto scene = [](const std::string& field) {
     return R"({"objects": [{"name": "Ground", "components": [{"type": "TerrainCollider", "height_field": {
-        "columns": 3, "rows": 3, "size": [20, 20], "origin": [-10, 0, -10], )" + field + "}}]}]}";
+        "columns": 3, "rows": 3, "size": [20, 20], "origin": [-10, 0, -10], )" +
+           field + "}}]}]}";
   };
   write("terrain/dip.json", R"({"heights": [1, 0.5, 1, 0.5, 0, 0.5, 1, 0.5, 1]})");
   write("terrain/short.json", R"({"heights": [1, 0.5, 1, 0.5, 0, 0.5, 1, 0.5]})");
@@ -129,7 +129,8 @@ TEST(TerrainFile, LoadsWithTheSceneOrFailsItNamingTheFile) {
       engine.LoadSceneNow("bad");
       ADD_FAILURE() << c.field << " loaded";
     } catch (const LoadError& e) {
-      EXPECT_THAT(e.what(), ::testing::HasSubstr(R"(bad.json: object "Ground", component "TerrainCollider")"));
+      EXPECT_THAT(e.what(),
+                  ::testing::HasSubstr(R"(bad.json: object "Ground", component "TerrainCollider")"));
       EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
     }
   }

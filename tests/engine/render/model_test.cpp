@@ -1,7 +1,6 @@
 #include "engine/render/model.h"
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -114,7 +113,8 @@ TEST(ModelLibrary, ABadFileIsLeftOutAndNamedWhileTheOthersLoad) {
   ASSERT_EQ(library.Errors().size(), 3u);
   for (const char* file : {"b_name.json", "c_syntax.json", "d_parent.json"}) {
     bool named = false;
-    for (const std::string& error : library.Errors()) named |= error.rfind((dir / file).string() + ": ", 0) == 0;
+    for (const std::string& error : library.Errors())
+      named |= error.rfind((dir / file).string() + ": ", 0) == 0;
     EXPECT_TRUE(named) << file;
   }
   fs::remove_all(dir);
