@@ -24,6 +24,7 @@
 #include "engine/animation/controller_loader.h"
 #include "engine/automation/automation_console.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
 #include "engine/prefs/preferences.h"
@@ -145,8 +146,8 @@ class Mutator {
   std::string MutateJson(const std::string& text) {
     Json doc;
     try {
-      doc = Json::parse(text);
-    } catch (const Json::exception&) {
+      doc = ParseJsonText(text);  // bounded: the mutator walks and copies what it parses
+    } catch (const JsonTextError&) {
       return text;
     }
     std::vector<Json*> nodes;
@@ -397,7 +398,10 @@ int Run(int argc, char** argv) {
   for (const std::string& seed : seeds) run_one(seed);  // the corpus first: every kept case again
   Mutator mutator(12345);
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) run_one(mutator.Mutate(seeds));
+  while (std::chrono::steady_clock::now() < end) {
+    current_input = "(the mutator, between inputs)";
+    run_one(mutator.Mutate(seeds));
+  }
   std::printf("fuzz %s: %zu inputs (%zu seeds), %zu accepted, no crash\n", target_name.c_str(), runs,
               seeds.size(), accepted);
   harness.engine.Shutdown();
