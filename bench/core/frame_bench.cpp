@@ -1,29 +1,12 @@
 // One frame with 10,000 objects: the cost of an each-frame call, of a resumed routine, and the heap
-// allocations of a steady-state frame (counted by the replaced global allocator below).
-#include "engine/core/engine.h"
-#include "engine/core/type_registry.h"
-
+// allocations of a steady-state frame (counted by the replaced global allocator in alloc_counter.cpp).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-
-std::atomic<long> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "alloc_counter.h"
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace {
 
@@ -105,9 +88,9 @@ void BM_FrameSteadyState(benchmark::State& state) {
   Populate(engine, true, true);
   long allocs = 0;
   for (auto _ : state) {
-    long before = allocations.load();
+    long before = wh::bench::Allocations();
     engine.RunFrame(1 / 60.f);
-    allocs += allocations.load() - before;
+    allocs += wh::bench::Allocations() - before;
   }
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }

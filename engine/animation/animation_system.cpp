@@ -1,7 +1,5 @@
 #include "engine/animation/animation_system.h"
 
-#include <algorithm>
-
 #include "engine/animation/animator.h"
 #include "engine/animation/controller_loader.h"
 
@@ -16,28 +14,40 @@ std::shared_ptr<const AnimatorController> AnimationSystem::Controller(std::strin
 }
 
 void AnimationSystem::Animate(float dt) {
-  animating_ = true;
+  CloseGaps();
   const size_t count = animators_.size();
   for (size_t i = 0; i < count; ++i) {
     Animator* animator = animators_[i];
     if (!animator) continue;
     animator->Advance(animator->unscaled_time ? animator->GetEngine().GetTime().unscaled_delta_time : dt);
   }
-  animating_ = false;
-  animators_.erase(std::remove(animators_.begin(), animators_.end(), nullptr), animators_.end());
+  CloseGaps();
 }
 
-void AnimationSystem::Add(Animator& animator) { animators_.push_back(&animator); }
+void AnimationSystem::CloseGaps() {
+  if (gaps_ == 0) return;
+  size_t kept = 0;
+  for (Animator* animator : animators_) {
+    if (!animator) continue;
+    animator->system_index_ = kept;
+    animators_[kept++] = animator;
+  }
+  animators_.resize(kept);
+  gaps_ = 0;
+}
+
+void AnimationSystem::Add(Animator& animator) {
+  if (animator.system_index_ != Animator::kNotAnimated) return;
+  animator.system_index_ = animators_.size();
+  animators_.push_back(&animator);
+}
 
 void AnimationSystem::Remove(Animator& animator) {
-  auto it = std::find(animators_.begin(), animators_.end(), &animator);
-  if (it == animators_.end()) return;
-  // During Animate the list is walked by index: leave a hole instead of shifting it.
-  if (animating_) {
-    *it = nullptr;
-  } else {
-    animators_.erase(it);
-  }
+  if (animator.system_index_ == Animator::kNotAnimated) return;
+  // A gap, not a shift: Animate may be walking the list by index right now.
+  animators_[animator.system_index_] = nullptr;
+  animator.system_index_ = Animator::kNotAnimated;
+  ++gaps_;
 }
 
 }  // namespace wh

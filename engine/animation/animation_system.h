@@ -30,13 +30,16 @@ class AnimationSystem : public EngineSystem {
 
  private:
   friend class Animator;
+  // Both cost the same however many animators there are: an animator knows its place, a removal leaves
+  // a gap, and the gaps close in the next Animate, which walks the whole list anyway.
   void Add(Animator& animator);
   void Remove(Animator& animator);
+  void CloseGaps();
 
   std::filesystem::path folder_;
   std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers_;
-  std::vector<Animator*> animators_;  // null where one left during Animate
-  bool animating_ = false;
+  std::vector<Animator*> animators_;  // in activation order; null where one left
+  size_t gaps_ = 0;
 };
 
 }  // namespace wh

@@ -52,6 +52,22 @@ void Animator::ResetTrigger(std::string_view name) {
   if (int i = Parameter(name, ParameterType::Trigger); i >= 0) values_[i] = 0;
 }
 
+Json Animator::ParametersJson() {
+  Json out = Json::object();
+  if (!Ready()) return out;
+  for (size_t i = 0; i < controller_->parameters.size(); ++i) {
+    const auto& p = controller_->parameters[i];
+    if (p.type == ParameterType::Float) {
+      out[p.name] = values_[i];
+    } else {
+      out[p.name] = values_[i] != 0;
+    }
+  }
+  return out;
+}
+
+int Animator::ParameterId(std::string_view name, ParameterType type) { return Parameter(name, type); }
+
 int Animator::Parameter(std::string_view name, ParameterType type, bool trigger_as_bool) {
   if (!Ready()) return -1;
   int i = controller_->FindParameter(name);

@@ -23,8 +23,13 @@ class Animator : public Component {
   static void Describe(TypeBuilder<Animator>& t) {
     t.Field("controller", &Animator::controller)
         .Field("speed", &Animator::speed)
-        .Field("unscaled_time", &Animator::unscaled_time);
+        .Field("unscaled_time", &Animator::unscaled_time)
+        .Computed("parameters", [](Animator& a) { return a.ParametersJson(); })
+        .Computed("state", [](Animator& a) { return Json(a.CurrentStateName()); })
+        .Computed("state_time", [](Animator& a) { return Json(a.StateTime()); });
   }
+  // Every parameter by name: bools and triggers (set and not yet consumed) as true/false, floats as numbers.
+  Json ParametersJson();
 
   // Parameters by name; the first use loads the controller. A name the controller lacks, or one of another
   // type, is ignored (logged once) and reads as false or 0. GetBool also reads triggers: true while set
@@ -35,6 +40,15 @@ class Animator : public Component {
   float GetFloat(std::string_view name);
   void SetTrigger(std::string_view name);
   void ResetTrigger(std::string_view name);
+
+  // The same by slot, for code that writes parameters every frame: look the slot up once with ParameterId
+  // (-1, logged once, when the controller lacks the name or gives it another type), then write by slot
+  // without a search. A slot of -1 or out of range is ignored and reads as false or 0.
+  int ParameterId(std::string_view name, ParameterType type);
+  void SetBool(int id, bool value) { SetValueAt(id, value ? 1.0f : 0.0f); }
+  bool GetBool(int id) const { return ValueAt(id) != 0; }
+  void SetFloat(int id, float value) { SetValueAt(id, value); }
+  void SetTrigger(int id) { SetValueAt(id, 1); }
 
   // Switches to `state` from its start, also when it is already playing; the previous state's exit and the
   // new state's enter callbacks run at the next advance. An unknown name is logged and changes nothing.
@@ -74,6 +88,10 @@ class Animator : public Component {
   bool Ready();
   void ReportMissing(std::string_view what, std::string_view name);
   void Restart();
+  void SetValueAt(int id, float value) {
+    if (id >= 0 && static_cast<size_t>(id) < values_.size()) values_[id] = value;
+  }
+  float ValueAt(int id) const { return id >= 0 && static_cast<size_t>(id) < values_.size() ? values_[id] : 0.0f; }
   // Index of parameter `name` when it has type `type` (a trigger also answers Bool reads), else -1.
   int Parameter(std::string_view name, ParameterType type, bool trigger_as_bool = false);
   bool ConditionsHold(const AnimatorTransition& t) const;
@@ -95,6 +113,8 @@ class Animator : public Component {
   bool restart_ = false;               // Play asked for the current state again
   double time_ = 0;                    // clip seconds in the current state
   std::vector<std::string> reported_;  // names already logged as missing
+  static constexpr size_t kNotAnimated = SIZE_MAX;
+  size_t system_index_ = kNotAnimated;  // its place in the AnimationSystem's list
 };
 
 }  // namespace wh

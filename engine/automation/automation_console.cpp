@@ -130,7 +130,8 @@ Json Call(Session& s, const CommandArgs& a) {
         "{}.{} is not bindable: only what scene controls may be bound to can be called", type, name));
   }
   try {
-    return {{"result", method->invoke(component, args)}};
+    SceneRefs refs(s.engine);
+    return {{"result", method->invoke(component, args, &refs)}};
   } catch (const FieldError& e) {
     throw CommandError(fmt::format("{}.{}: {}", type, name, e.what()));
   }
@@ -139,12 +140,19 @@ Json Call(Session& s, const CommandArgs& a) {
 Json Click(Session& s, const CommandArgs& a) {
   std::string path = a.Text("path");
   if (!s.hooks.click) throw CommandError("no UI layer in this build");
-  return {{"clicked", s.hooks.click(RequireObject(s, path))}};
+  Object& object = RequireObject(s, path);
+  if (InputRecorder* recorder = s.engine.Recorder()) {
+    recorder->Note({.kind = InputEvent::Kind::Click, .text = path});
+  }
+  return {{"clicked", s.hooks.click(object)}};
 }
 
 Json Stick(Session& s, const CommandArgs& a) {
   float x = static_cast<float>(a.Number("x", -1, 1));
   float y = static_cast<float>(a.Number("y", -1, 1));
+  if (InputRecorder* recorder = s.engine.Recorder()) {
+    recorder->Note({.kind = InputEvent::Kind::Stick, .axes = {x, y}});
+  }
   s.engine.GetInput().SetStick({x, y});
   return Json::object();
 }
@@ -153,6 +161,9 @@ Json Key(Session& s, const CommandArgs& a) {
   std::string key = RequireNonEmpty(a, "key");
   std::string state = a.Text("state");
   if (state != "down" && state != "up") throw CommandError("argument \"state\" must be \"down\" or \"up\"");
+  if (InputRecorder* recorder = s.engine.Recorder()) {
+    recorder->Note({.kind = InputEvent::Kind::Key, .text = key, .down = state == "down"});
+  }
   s.engine.GetInput().SetKey(key, state == "down");
   return Json::object();
 }
@@ -161,8 +172,11 @@ Json LogLines(Session& s, const CommandArgs& a) {
   auto since = static_cast<uint64_t>(a.OptionalInteger("since", 0, INT64_MAX).value_or(0));
   Json lines = Json::array();
   for (const RingLogSink::Line& line : s.log.Since(since)) {
-    lines.push_back(
-        {{"n", line.n}, {"level", line.level == LogLevel::Error ? "error" : "info"}, {"text", line.text}});
+    lines.push_back({{"n", line.n},
+                     {"level", line.level == LogLevel::Error   ? "error"
+                               : line.level == LogLevel::Debug ? "debug"
+                                                               : "info"},
+                     {"text", line.text}});
   }
   return {{"lines", std::move(lines)}, {"next", Log::NextLineNumber()}};
 }

@@ -147,21 +147,13 @@ const ObjectField& FindObjectField(const std::string& name) {
   throw FieldError(fmt::format("objects have no field \"{}\" (a component field needs \"component\")", name));
 }
 
-// Resolves object paths in written values against the loaded scene and the survivors, at once.
-class SceneRefs : public RefResolver {
- public:
-  explicit SceneRefs(const Engine& engine) : engine_(engine) {}
-  void Resolve(const std::string& path, std::function<void(Object&)> assign) override {
-    Object* target = engine_.FindPath(path);
-    if (!target) throw FieldError(fmt::format("no object at \"{}\"", path));
-    assign(*target);
-  }
-
- private:
-  const Engine& engine_;
-};
-
 }  // namespace
+
+void SceneRefs::Resolve(const std::string& path, std::function<void(Object&)> assign) {
+  Object* target = engine_.FindPath(path);
+  if (!target) throw FieldError(fmt::format("no object at \"{}\"", path));
+  assign(*target);
+}
 
 const std::vector<std::string>& ObjectFieldNames() {
   static const std::vector<std::string> names = [] {

@@ -14,6 +14,18 @@ namespace wh {
 
 class Object;
 class Component;
+class Engine;
+
+// Resolves object paths in written values and call arguments against the loaded scene and the survivors,
+// at once.
+class SceneRefs : public RefResolver {
+ public:
+  explicit SceneRefs(const Engine& engine) : engine_(engine) {}
+  void Resolve(const std::string& path, std::function<void(Object&)> assign) override;
+
+ private:
+  const Engine& engine_;
+};
 
 // The names `GetObjectField` knows, in the order an empty field name lists them.
 const std::vector<std::string>& ObjectFieldNames();

@@ -21,21 +21,21 @@ bool Component::IsActiveAndEnabled() const { return enabled_ && created_ && obje
 
 void Component::RefreshRunning() { running_ = started_ && IsActiveAndEnabled(); }
 
-void Component::StartRoutine(std::string_view name, Routine routine) {
+void Component::StartRoutine(NameId name, Routine routine) {
   GetEngine().GetScheduler().Start(*this, name, std::move(routine));
 }
-void Component::StopRoutine(std::string_view name) { GetEngine().GetScheduler().Stop(*this, name); }
+void Component::StopRoutine(NameId name) { GetEngine().GetScheduler().Stop(*this, name); }
 void Component::StopAllRoutines() { GetEngine().GetScheduler().StopAll(*this); }
-bool Component::IsRoutineRunning(std::string_view name) const {
+bool Component::IsRoutineRunning(NameId name) const {
   return GetEngine().GetScheduler().IsRunning(*this, name);
 }
 
-void Component::CallLater(std::string_view name, float seconds, std::function<void()> call) {
+void Component::CallLater(NameId name, float seconds, std::function<void()> call) {
   GetEngine().GetScheduler().CallLater(*this, name, seconds, std::move(call));
 }
-void Component::CancelCall(std::string_view name) { GetEngine().GetScheduler().CancelCall(*this, name); }
+void Component::CancelCall(NameId name) { GetEngine().GetScheduler().CancelCall(*this, name); }
 void Component::CancelAllCalls() { GetEngine().GetScheduler().CancelAllCalls(*this); }
-bool Component::IsCallPending(std::string_view name) const {
+bool Component::IsCallPending(NameId name) const {
   return GetEngine().GetScheduler().IsCallPending(*this, name);
 }
 

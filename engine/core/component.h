@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/core/handle.h"
+#include "engine/core/name_id.h"
 #include "engine/core/routine.h"
 
 namespace wh {
@@ -57,18 +58,33 @@ class Component : public Identity {
   virtual void OnAppPause(bool) {}
   virtual void OnAppQuit() {}
 
+  // Routines and delayed calls by name cost the same however many the process runs, and allocate
+  // nothing once a name has been seen (names are interned: see name_id.h). A NameId kept by the caller
+  // saves hashing the text on each call.
+
   // Starts `routine` under `name` and runs it at once up to its first wait.
-  void StartRoutine(std::string_view name, Routine routine);
+  void StartRoutine(std::string_view name, Routine routine) {
+    StartRoutine(NameId(name), std::move(routine));
+  }
+  void StartRoutine(NameId name, Routine routine);
   // Stops every running routine of this component with that name (also from inside one of them).
-  void StopRoutine(std::string_view name);
+  void StopRoutine(std::string_view name) { StopRoutine(NameId::Find(name)); }
+  void StopRoutine(NameId name);
   void StopAllRoutines();
-  bool IsRoutineRunning(std::string_view name) const;
+  bool IsRoutineRunning(std::string_view name) const { return IsRoutineRunning(NameId::Find(name)); }
+  bool IsRoutineRunning(NameId name) const;
 
   // Calls `call` after `seconds` of game time under `name`, unless cancelled or the component is destroyed.
-  void CallLater(std::string_view name, float seconds, std::function<void()> call);
-  void CancelCall(std::string_view name);
+  // A capture of up to two pointers (`[this]`) is kept inside the std::function without allocating.
+  void CallLater(std::string_view name, float seconds, std::function<void()> call) {
+    CallLater(NameId(name), seconds, std::move(call));
+  }
+  void CallLater(NameId name, float seconds, std::function<void()> call);
+  void CancelCall(std::string_view name) { CancelCall(NameId::Find(name)); }
+  void CancelCall(NameId name);
   void CancelAllCalls();
-  bool IsCallPending(std::string_view name) const;
+  bool IsCallPending(std::string_view name) const { return IsCallPending(NameId::Find(name)); }
+  bool IsCallPending(NameId name) const;
 
  protected:
   Component() = default;
@@ -88,9 +104,10 @@ class Component : public Identity {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  bool was_active_ = false;     // OnActivate has been called without a matching OnDeactivate
-  bool running_ = false;        // gets OnFrame-type calls: active, enabled, created and started
-  uint32_t routine_count_ = 0;  // routines this component owns in the scheduler (a cheap "any?" test)
+  bool was_active_ = false;               // OnActivate has been called without a matching OnDeactivate
+  bool running_ = false;                  // gets OnFrame-type calls: active, enabled, created and started
+  uint32_t first_routine_ = UINT32_MAX;   // the scheduler's lists of this component's routines
+  uint32_t first_call_ = UINT32_MAX;      // and delayed calls (Scheduler::kNone when empty)
   int32_t call_slots_[3] = {-1, -1, -1};  // its places in the engine's physics/frame/after-frame lists
 };
 

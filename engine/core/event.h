@@ -1,13 +1,19 @@
 // Multicast events: handlers run in subscription order. A handler may subscribe or unsubscribe
 // (itself or others) while the event is being raised: handlers added during a raise first run on the
 // next raise, and handlers removed during a raise are not called any more, not even in that raise.
+// A member handler of a component or an object ends by itself when its owner is destroyed, as if it had
+// been unsubscribed then; a plain handler (a lambda) is not watched, so one capturing a component must be
+// unsubscribed by it.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <type_traits>
 #include <utility>
+
+#include "engine/core/handle.h"
 
 namespace wh {
 
@@ -18,12 +24,15 @@ class Event {
  public:
   using Handler = std::function<void(Args...)>;
 
-  SubscriptionId Subscribe(Handler handler) { return Add(std::move(handler), nullptr, {}); }
+  SubscriptionId Subscribe(Handler handler) { return Add(std::move(handler), nullptr, {}, nullptr); }
 
   // A member handler; `Unsubscribe(object, method)` removes it again (the last such subscription).
   template <typename C>
   SubscriptionId Subscribe(C* object, void (C::*method)(Args...)) {
-    return Add([object, method](Args... args) { (object->*method)(args...); }, object, KeyOf(method));
+    const Identity* watched = nullptr;
+    if constexpr (std::is_base_of_v<Identity, C>) watched = object;
+    return Add([object, method](Args... args) { (object->*method)(args...); }, object, KeyOf(method),
+               watched);
   }
 
   void Unsubscribe(SubscriptionId id) {
@@ -58,13 +67,22 @@ class Event {
     ++raising_;
     size_t count = entries_.size();  // later subscriptions wait for the next raise
     for (size_t i = 0; i < count; ++i) {
-      if (!entries_[i].alive) continue;
-      entries_[i].handler(args...);  // a deque: subscribing during the call moves no entry
+      Entry& e = entries_[i];  // a deque: subscribing during the call moves no entry
+      if (!e.alive) continue;
+      if (!OwnerAlive(e)) {
+        MarkDead(e);
+        continue;
+      }
+      e.handler(args...);
     }
     if (--raising_ == 0 && dead_ > 0) Compact();
   }
 
-  size_t Count() const { return entries_.size() - dead_; }
+  size_t Count() const {
+    size_t count = 0;
+    for (const Entry& e : entries_) count += e.alive && OwnerAlive(e);
+    return count;
+  }
   void Clear() {
     for (Entry& e : entries_) {
       if (e.alive) MarkDead(e);
@@ -82,6 +100,8 @@ class Event {
     Handler handler;
     const void* owner;
     MethodKey method;
+    uint32_t owner_slot;  // the watched owner's handle, or slot 0
+    uint32_t owner_generation;
     bool alive;
   };
 
@@ -93,10 +113,16 @@ class Event {
     return key;
   }
 
-  SubscriptionId Add(Handler handler, const void* owner, MethodKey method) {
+  SubscriptionId Add(Handler handler, const void* owner, MethodKey method, const Identity* watched) {
     SubscriptionId id = next_id_++;
-    entries_.push_back({id, std::move(handler), owner, method, true});
+    uint32_t slot = watched ? watched->Slot() : 0;
+    uint32_t generation = watched ? watched->Generation() : 0;
+    entries_.push_back({id, std::move(handler), owner, method, slot, generation, true});
     return id;
+  }
+
+  static bool OwnerAlive(const Entry& e) {
+    return e.owner_slot == 0 || SlotTable::Target(e.owner_slot, e.owner_generation) != nullptr;
   }
 
   void MarkDead(Entry& e) {

@@ -257,6 +257,18 @@ struct FieldTraits<Ref<T>> {
   }
 };
 
+// A plain pointer to an object or a component, as operations take and return them: the same JSON as a
+// reference. Only operation arguments and results use it; a described field holds a Ref instead.
+template <typename T>
+struct FieldTraits<T*, std::enable_if_t<std::is_base_of_v<Identity, T>>> {
+  static Json ToJson(T* target) { return FieldTraits<Ref<T>>::ToJson(Ref<T>(target)); }
+  static void FromJson(const Json& j, T*& target, RefResolver& resolver) {
+    Ref<T> ref;
+    FieldTraits<Ref<T>>::FromJson(j, ref, resolver);
+    target = ref.Get();
+  }
+};
+
 // One described member of an owner type (a component type or a plain struct).
 template <typename Owner>
 struct MemberField {

@@ -10,6 +10,8 @@
 // Prefer member coroutines over lambdas: a coroutine lambda's captures die with the lambda object.
 #pragma once
 
+#include "engine/core/routine_frames.h"
+
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -42,6 +44,9 @@ class Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { failure = std::current_exception(); }
+
+    static void* operator new(std::size_t size) { return routine_frames::Allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::Free(frame, size); }
   };
 
   Routine() = default;

@@ -5,8 +5,6 @@
 #include "engine/core/time.h"
 #include "engine/core/type_registry.h"
 
-#include <algorithm>
-
 namespace wh {
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle done) noexcept {
@@ -31,56 +29,80 @@ void WaitUntil::await_suspend(Routine::Handle h) {
 
 Scheduler::~Scheduler() { Clear(); }
 
+template <typename Entry>
+void Scheduler::Link(std::vector<Entry>& table, uint32_t& head, uint32_t index) {
+  table[index].links = {kNone, head};
+  if (head != kNone) table[head].links.prev = index;
+  head = index;
+}
+
+template <typename Entry>
+void Scheduler::Unlink(std::vector<Entry>& table, uint32_t& head, uint32_t index) {
+  OwnerLinks& l = table[index].links;
+  if (l.prev != kNone) {
+    table[l.prev].links.next = l.next;
+  } else {
+    head = l.next;
+  }
+  if (l.next != kNone) table[l.next].links.prev = l.prev;
+  l = {};
+}
+
+template <typename Entry>
+uint32_t Scheduler::Take(std::vector<Entry>& table, std::vector<uint32_t>& free) {
+  if (free.empty()) {
+    table.emplace_back();
+    return static_cast<uint32_t>(table.size() - 1);
+  }
+  uint32_t index = free.back();
+  free.pop_back();
+  return index;
+}
+
 void Scheduler::Clear() {
   for (uint32_t i = 0; i < records_.size(); ++i) {
     if (records_[i].alive) Kill(i);
   }
-  calls_.clear();
+  for (uint32_t i = 0; i < calls_.size(); ++i) {
+    if (calls_[i].alive) FreeCall(i);
+  }
+  call_order_.clear();
 }
 
-void Scheduler::Start(Component& owner, std::string_view name, Routine routine) {
+void Scheduler::Start(Component& owner, NameId name, Routine routine) {
   Routine::Handle top = routine.Release();
   if (!top) return;
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(records_.size());
-    records_.emplace_back();
-  }
+  uint32_t index = Take(records_, free_);
   Record& r = records_[index];
   r.top = top;
   r.leaf = top;
   r.owner = &owner;
-  r.name.assign(name);
+  r.name = name;
   r.alive = true;
   r.stop_requested = false;
   ++r.generation;
   ++live_;
-  ++owner.routine_count_;
+  Link(records_, owner.first_routine_, index);
   top.promise().scheduler = this;
   top.promise().record = index;
   Resume(index);
 }
 
 void Scheduler::Resume(uint32_t index) {
-  uint32_t previous = current_;
-  current_ = index;
-  std::coroutine_handle<> leaf = records_[index].leaf;
-  leaf.resume();
-  current_ = previous;
+  records_[index].resuming = true;
+  records_[index].leaf.resume();
   // Re-read: routines started inside may have grown the table.
   Record& r = records_[index];
+  r.resuming = false;
   if (!r.alive) return;
   if (r.top.done()) {
     if (std::exception_ptr failure = r.top.promise().failure) {
       try {
         std::rethrow_exception(failure);
       } catch (const std::exception& e) {
-        Log::Error("routine {} failed: {}", r.name, e.what());
+        Log::Error("routine {} failed: {}", r.name.Str(), e.what());
       } catch (...) {
-        Log::Error("routine {} failed", r.name);
+        Log::Error("routine {} failed", r.name.Str());
       }
     }
     Kill(index);
@@ -92,7 +114,7 @@ void Scheduler::Resume(uint32_t index) {
 void Scheduler::Kill(uint32_t index) {
   Record& r = records_[index];
   if (!r.alive) return;
-  if (current_ == index) {  // cannot destroy a frame that is running: finish when it suspends
+  if (r.resuming) {  // cannot destroy a frame that is running: finish when it suspends
     r.stop_requested = true;
     return;
   }
@@ -103,49 +125,51 @@ void Scheduler::Kill(uint32_t index) {
 
 void Scheduler::Free(uint32_t index) {
   Record& r = records_[index];
+  if (r.owner) Unlink(records_, r.owner->first_routine_, index);
   r.alive = false;
   r.top = {};
   r.leaf = {};
   ++r.generation;
-  if (r.owner) --r.owner->routine_count_;
   r.owner = nullptr;
   --live_;
   free_.push_back(index);
 }
 
-void Scheduler::Stop(Component& owner, std::string_view name) {
-  if (owner.routine_count_ == 0) return;
-  for (uint32_t i = 0; i < records_.size(); ++i) {
-    if (records_[i].alive && records_[i].owner == &owner && records_[i].name == name) Kill(i);
+void Scheduler::Stop(Component& owner, NameId name) {
+  for (uint32_t i = owner.first_routine_; i != kNone;) {
+    uint32_t next = records_[i].links.next;  // Kill unlinks i
+    if (records_[i].name == name) Kill(i);
+    i = next;
   }
 }
 
 void Scheduler::StopAll(Component& owner) {
-  if (owner.routine_count_ == 0) return;
-  for (uint32_t i = 0; i < records_.size(); ++i) {
-    if (records_[i].alive && records_[i].owner == &owner) Kill(i);
+  for (uint32_t i = owner.first_routine_; i != kNone;) {
+    uint32_t next = records_[i].links.next;
+    Kill(i);
+    i = next;
   }
 }
 
 void Scheduler::Detach(Component& owner) {
-  for (uint32_t i = 0; i < records_.size(); ++i) {
+  for (uint32_t i = owner.first_routine_; i != kNone;) {
     Record& r = records_[i];
-    if (!r.alive || r.owner != &owner) continue;
-    if (current_ == i) {  // the owner is going away under its own running routine: end it when it suspends
+    uint32_t next = r.links.next;
+    if (r.resuming) {  // the owner is going away under its own running routine: end it when it suspends
       r.stop_requested = true;
+      Unlink(records_, owner.first_routine_, i);
       r.owner = nullptr;
     } else {
       Kill(i);
     }
+    i = next;
   }
-  owner.routine_count_ = 0;
   CancelAllCalls(owner);
 }
 
-bool Scheduler::IsRunning(const Component& owner, std::string_view name) const {
-  if (owner.routine_count_ == 0) return false;
-  for (const Record& r : records_) {
-    if (r.alive && !r.stop_requested && r.owner == &owner && r.name == name) return true;
+bool Scheduler::IsRunning(const Component& owner, NameId name) const {
+  for (uint32_t i = owner.first_routine_; i != kNone; i = records_[i].links.next) {
+    if (records_[i].name == name && !records_[i].stop_requested) return true;
   }
   return false;
 }
@@ -155,7 +179,9 @@ Scheduler::Waiter Scheduler::Mark(uint32_t record, std::coroutine_handle<> leaf)
   return {record, records_[record].generation};
 }
 
-void Scheduler::WaitFrame(uint32_t record, std::coroutine_handle<> leaf) { frame_.push_back(Mark(record, leaf)); }
+void Scheduler::WaitFrame(uint32_t record, std::coroutine_handle<> leaf) {
+  frame_.push_back(Mark(record, leaf));
+}
 void Scheduler::WaitPhysics(uint32_t record, std::coroutine_handle<> leaf) {
   physics_.push_back(Mark(record, leaf));
 }
@@ -228,44 +254,69 @@ void Scheduler::ResumeFrame() {
 
 void Scheduler::ResumeEndOfFrame() { ResumeList(end_); }
 
-void Scheduler::CallLater(Component& owner, std::string_view name, float seconds, std::function<void()> call) {
-  calls_.push_back({&owner, owner.Slot(), owner.Generation(), std::string(name), time_.time + seconds,
-                    time_.frame_count, std::move(call), true});
+void Scheduler::CallLater(Component& owner, NameId name, float seconds, std::function<void()> call) {
+  uint32_t index = Take(calls_, free_calls_);
+  DelayedCall& c = calls_[index];
+  c.owner = &owner;
+  c.name = name;
+  c.due = time_.time + seconds;
+  c.frame = time_.frame_count;
+  c.call = std::move(call);
+  c.alive = true;
+  ++c.generation;
+  Link(calls_, owner.first_call_, index);
+  call_order_.push_back({index, c.generation});
 }
 
-void Scheduler::CancelCall(Component& owner, std::string_view name) {
-  for (DelayedCall& c : calls_) {
-    if (c.alive && c.owner == &owner && c.name == name) c.alive = false;
+void Scheduler::FreeCall(uint32_t index) {
+  DelayedCall& c = calls_[index];
+  Unlink(calls_, c.owner->first_call_, index);
+  c.owner = nullptr;
+  c.call = nullptr;
+  c.alive = false;
+  ++c.generation;
+  free_calls_.push_back(index);
+}
+
+void Scheduler::CancelCall(Component& owner, NameId name) {
+  for (uint32_t i = owner.first_call_; i != kNone;) {
+    uint32_t next = calls_[i].links.next;
+    if (calls_[i].name == name) FreeCall(i);
+    i = next;
   }
 }
 
 void Scheduler::CancelAllCalls(Component& owner) {
-  for (DelayedCall& c : calls_) {
-    if (c.owner == &owner) c.alive = false;
-  }
+  while (owner.first_call_ != kNone) FreeCall(owner.first_call_);
 }
 
-bool Scheduler::IsCallPending(const Component& owner, std::string_view name) const {
-  for (const DelayedCall& c : calls_) {
-    if (c.alive && c.owner == &owner && c.name == name) return true;
+bool Scheduler::IsCallPending(const Component& owner, NameId name) const {
+  for (uint32_t i = owner.first_call_; i != kNone; i = calls_[i].links.next) {
+    if (calls_[i].name == name) return true;
   }
   return false;
 }
 
 void Scheduler::RunDelayedCalls() {
-  if (calls_.empty() || running_calls_) return;
+  if (call_order_.empty() || running_calls_) return;
   running_calls_ = true;
-  // Index loop: a call may schedule further calls, which wait for a later frame.
-  size_t count = calls_.size();
+  // Index loop: a call may make further calls, which join the end of the list and wait for a later frame.
+  const size_t count = call_order_.size();
+  size_t kept = 0;
   for (size_t i = 0; i < count; ++i) {
-    DelayedCall& c = calls_[i];
-    if (!c.alive || c.frame >= time_.frame_count || c.due > time_.time) continue;
-    c.alive = false;
-    if (!SlotTable::Target(c.owner_slot, c.owner_generation)) continue;
+    const Waiter w = call_order_[i];
+    DelayedCall& c = calls_[w.record];
+    if (!c.alive || c.generation != w.generation) continue;
+    if (c.frame >= time_.frame_count || c.due > time_.time) {
+      call_order_[kept++] = w;
+      continue;
+    }
     std::function<void()> call = std::move(c.call);
+    FreeCall(w.record);
     call();
   }
-  std::erase_if(calls_, [](const DelayedCall& c) { return !c.alive; });
+  call_order_.erase(call_order_.begin() + static_cast<std::ptrdiff_t>(kept),
+                    call_order_.begin() + static_cast<std::ptrdiff_t>(count));
   running_calls_ = false;
 }
 

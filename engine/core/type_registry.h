@@ -30,7 +30,10 @@ struct MethodInfo {
   size_t arity = 0;
   bool bindable = false;    // scene controls may be bound to it; the automation console may call it
   bool receivable = false;  // host messages and animation events may call it
-  std::function<Json(Component&, const Json& args)> invoke;  // args: a list
+  // args: a list. Object and component arguments are paths that `refs` resolves; without a resolver
+  // they are refused.
+  std::function<Json(Component&, const Json& args, RefResolver* refs)> call;
+  Json invoke(Component& c, const Json& args, RefResolver* refs = nullptr) const { return call(c, args, refs); }
 };
 
 class TypeInfo {
@@ -74,6 +77,18 @@ class TypeBuilder {
   TypeBuilder& Runtime(std::string name, M C::*member) {
     static_assert(std::is_base_of_v<C, T>);
     info_.fields_.push_back(MakeMemberField<Component, T>(std::move(name), static_cast<M T::*>(member), true));
+    return *this;
+  }
+  // A read-only value computed from the component for tools (an animator's parameters, say): visible to
+  // the console like a runtime value, never loaded, copied or written.
+  TypeBuilder& Computed(std::string name, std::function<Json(T&)> get) {
+    MemberField<Component> f;
+    f.name = std::move(name);
+    f.runtime = true;
+    f.to_json = [get](const Component& c) { return get(const_cast<T&>(static_cast<const T&>(c))); };
+    f.from_json = [](Component&, const Json&, RefResolver&) { throw FieldError("read-only"); };
+    f.copy = [](Component&, const Component&, const CopyMap&) {};
+    info_.fields_.push_back(std::move(f));
     return *this;
   }
   // The fields and operations a base type describes.
@@ -133,8 +148,8 @@ class TypeBuilder {
     m.arity = arity;
     m.bindable = bindable;
     m.receivable = receivable;
-    m.invoke = [method](Component& c, const Json& args) -> Json {
-      return Invoke<M, typename Traits::Result, typename Traits::Args>(static_cast<T&>(c), method, args,
+    m.call = [method](Component& c, const Json& args, RefResolver* refs) -> Json {
+      return Invoke<M, typename Traits::Result, typename Traits::Args>(static_cast<T&>(c), method, args, refs,
                                                                         std::make_index_sequence<arity>{});
     };
     info_.methods_.push_back(std::move(m));
@@ -142,7 +157,7 @@ class TypeBuilder {
   }
 
   template <typename M, typename R, typename Args, size_t... I>
-  static Json Invoke(T& target, M method, const Json& args, std::index_sequence<I...>) {
+  static Json Invoke(T& target, M method, const Json& args, RefResolver* refs, std::index_sequence<I...>) {
     if (!args.is_array() || args.size() != sizeof...(I)) {
       throw FieldError("expected " + std::to_string(sizeof...(I)) + " argument(s)");
     }
@@ -152,7 +167,8 @@ class TypeBuilder {
         throw FieldError("object arguments are not supported");
       }
     } no_refs;
-    (FieldTraits<std::tuple_element_t<I, Args>>::FromJson(args[I], std::get<I>(values), no_refs), ...);
+    RefResolver& resolver = refs ? *refs : no_refs;
+    (FieldTraits<std::tuple_element_t<I, Args>>::FromJson(args[I], std::get<I>(values), resolver), ...);
     if constexpr (std::is_void_v<R>) {
       (target.*method)(std::get<I>(values)...);
       return nullptr;

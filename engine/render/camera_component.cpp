@@ -35,10 +35,12 @@ Camera CameraComponent::View() const {
 }
 
 CameraComponent* CameraComponent::Main(const Engine& engine) {
+  CameraComponent* main = nullptr;
   for (CameraComponent* camera : ActiveList<CameraComponent>::All()) {
-    if (&camera->GetEngine() == &engine) return camera;
+    if (&camera->GetEngine() != &engine) continue;
+    if (!main || camera->ListedSince() < main->ListedSince()) main = camera;
   }
-  return nullptr;
+  return main;
 }
 
 }  // namespace wh

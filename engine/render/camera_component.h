@@ -6,11 +6,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/active_list.h"
 #include "engine/render/camera.h"
 
 namespace wh {
 
-class CameraComponent : public Component {
+class CameraComponent : public Component, public ActiveListItem {
  public:
   float field_of_view = 60.0f;  // vertical, degrees
   float near_clip = 0.3f;

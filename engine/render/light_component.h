@@ -6,6 +6,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/active_list.h"
 
 namespace wh {
 
@@ -17,7 +18,7 @@ struct EnumNames<LightType> {
                                                                  {LightType::Point, "Point"}};
 };
 
-class LightComponent : public Component {
+class LightComponent : public Component, public ActiveListItem {
  public:
   LightType light_type = LightType::Directional;  // "type" names the component in scene data
   glm::vec3 color{1.0f, 0.96f, 0.88f};

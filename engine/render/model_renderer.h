@@ -7,11 +7,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/active_list.h"
 #include "engine/render/pose.h"
 
 namespace wh {
 
-class ModelRenderer : public Component {
+class ModelRenderer : public Component, public ActiveListItem {
  public:
   std::string model;      // a model name: the file name in data/models without ".json"
   glm::vec4 color{1.0f};  // multiplies every part's colour; white leaves the model as described

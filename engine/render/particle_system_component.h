@@ -6,11 +6,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/active_list.h"
 #include "engine/render/particle_system.h"
 
 namespace wh {
 
-class ParticleSystemComponent : public Component {
+class ParticleSystemComponent : public Component, public ActiveListItem {
  public:
   ParticleSettings settings;
   bool play_on_awake = true;

@@ -66,16 +66,16 @@ void RenderSystem::DrawScene() {
   Renderer& r = *renderer_;
   r.BeginFrame(camera, settings_, size);
 
-  bool have_sun = false;
+  const LightComponent* sun = nullptr;  // the directional light activated first
   for (const LightComponent* light : ActiveList<LightComponent>::All()) {
     if (!Drawable(light, engine_)) continue;
-    if (light->light_type == LightType::Directional && !have_sun) {
-      r.SetSun({light->GetTransform().Forward(), light->color, light->intensity});
-      have_sun = true;
+    if (light->light_type == LightType::Directional) {
+      if (!sun || light->ListedSince() < sun->ListedSince()) sun = light;
     } else if (light->light_type == LightType::Point) {
       r.AddPointLight({light->GetTransform().Position(), light->color, light->intensity, light->range});
     }
   }
+  if (sun) r.SetSun({sun->GetTransform().Forward(), sun->color, sun->intensity});
   for (TerrainRenderer* terrain : ActiveList<TerrainRenderer>::All()) {
     if (!Drawable(terrain, engine_) || !terrain->height_field.IsValid()) continue;
     if (terrain->mesh < 0) terrain->mesh = r.AddMesh(BuildTerrainMesh(terrain->height_field));
@@ -110,7 +110,7 @@ void RenderSystem::DrawScene() {
   for (const TextMesh* t : ActiveList<TextMesh>::All()) {
     if (!Drawable(t, engine_)) continue;
     r.SubmitWorldText({t->GetTransform().LocalToWorld(), t->text, t->character_size, t->color,
-                       t->sorting_order, t->GetObject().Layer()});
+                       t->sorting_order, t->GetObject().Layer(), t->outline_color, t->outline_width});
   }
   for (const ParticleSystemComponent* p : ActiveList<ParticleSystemComponent>::All()) {
     if (Drawable(p, engine_) && p->System()) r.SubmitParticles(*p->System(), p->GetObject().Layer());

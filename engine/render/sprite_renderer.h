@@ -7,11 +7,12 @@
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/active_list.h"
 #include "engine/render/sprite_atlas.h"
 
 namespace wh {
 
-class SpriteRenderer : public Component {
+class SpriteRenderer : public Component, public ActiveListItem {
  public:
   std::string sprite = "white";  // a generated sprite ("white", "circle", "soft", "ring", "rounded") or a PNG
                                  // path under the data folder

@@ -4,11 +4,12 @@
 #include "engine/core/component.h"
 #include "engine/core/height_field.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/active_list.h"
 #include "engine/render/render_frame.h"
 
 namespace wh {
 
-class TerrainRenderer : public Component {
+class TerrainRenderer : public Component, public ActiveListItem {
  public:
   HeightField height_field;  // heights in the object's local space; the object's position moves it
 

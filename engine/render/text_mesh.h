@@ -7,15 +7,18 @@
 
 #include "engine/core/component.h"
 #include "engine/core/type_registry.h"
+#include "engine/render/active_list.h"
 
 namespace wh {
 
-class TextMesh : public Component {
+class TextMesh : public Component, public ActiveListItem {
  public:
   std::string text;
   glm::vec4 color{1.0f};
   float character_size = 0.5f;  // world units per em, before the object's scale
   int sorting_order = 0;
+  glm::vec4 outline_color{0.0f, 0.0f, 0.0f, 0.75f};  // round every glyph, so it reads on any background
+  float outline_width = 0.06f;                       // in ems; 0 draws none
 
   static void Describe(TypeBuilder<TextMesh>& t);
   ~TextMesh() override;

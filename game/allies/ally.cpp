@@ -1,21 +1,131 @@
 #include "game/allies/ally.h"
 
+#include <glm/gtx/norm.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "game/creatures/npc_behaviour.h"
 #include "game/player/player_controller.h"
 
 namespace wh {
 
+namespace {
+
+glm::quat YawOnly(const glm::quat& q) {
+  const glm::vec3 f = q * glm::vec3(0, 0, 1);
+  if (f.x * f.x + f.z * f.z < 1e-12f) return glm::quat(1, 0, 0, 0);
+  return glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0, 1, 0));
+}
+
+}  // namespace
+
 void Ally::Describe(TypeBuilder<Ally>& t) {
-  t.Field("babyTemplate", &Ally::babyTemplate)
+  t.Field("move_speed", &Ally::move_speed)
+      .Field("rotation_speed", &Ally::rotation_speed)
+      .Field("damage", &Ally::damage)
+      .Field("attack_range_sqr", &Ally::attack_range_sqr)
+      .Field("follow_range_sqr", &Ally::follow_range_sqr)
+      .Field("agrro_time", &Ally::agrro_time)
+      .Field("attack_cd", &Ally::attack_cd)
+      .Field("anim", &Ally::anim)
+      .Field("anim_event", &Ally::anim_event)
+      .Field("babyTemplate", &Ally::babyTemplate)
       .Runtime("ally", &Ally::ally)
       .Runtime("child_flag", &Ally::child_flag)
+      .Runtime("current_attack_cd", &Ally::current_attack_cd)
+      .Runtime("current_agrro_time", &Ally::current_agrro_time)
+      .Runtime("enemy", &Ally::enemy)
       .Runtime("player", &Ally::player)
-      .Bind("AddToHerd", &Ally::AddToHerd);
+      .Runtime("target", &Ally::target)
+      .Runtime("out_of_range", &Ally::out_of_range)
+      .Bind("AddToHerd", &Ally::AddToHerd)
+      .Bind("MakeBaby", &Ally::MakeBaby)
+      .Bind("AE_Attack", &Ally::AE_Attack)
+      .Bind("AttackingEnemy", &Ally::AttackingEnemy);
 }
 
 void Ally::AddToHerd() {
   ally = true;
   player = PlayerController::Instance();
+  if (player) player->OnAttackEnemy.Subscribe(this, &Ally::OnPlayerAttack);
   OnTame.Raise(this);
+  if (anim_event) anim_event->Init({[this] { AE_Attack(); }});
+  StartRoutine("cr_CheckRange", cr_CheckRange());
+}
+
+void Ally::OnDestroy() {
+  if (player) player->OnAttackEnemy.UnsubscribeAll(this);
+}
+
+void Ally::CacheParameters() {
+  Animator* a = anim.Get();
+  if (ids.of == a) return;
+  ids = {};
+  ids.of = a;
+  if (!a) return;
+  ids.agrro = a->ParameterId("Agrro", ParameterType::Bool);
+  ids.attack_range = a->ParameterId("AttackRange", ParameterType::Bool);
+  ids.attack_enable = a->ParameterId("AttackEnable", ParameterType::Trigger);
+}
+
+void Ally::OnPlayerAttack(NPCBehaviour* c) {
+  if (!enemy) enemy = c;
+  target = enemy ? &enemy->GetObject() : nullptr;
+  CacheParameters();
+  if (anim) anim->SetBool(ids.agrro, true);
+  current_agrro_time = agrro_time;
+}
+
+void Ally::OnFrame() {
+  if (!ally) return;
+  const float dt = GetEngine().GetTime().delta_time;
+  CacheParameters();
+  if (current_agrro_time > 0) {
+    current_agrro_time -= dt;
+  } else {
+    enemy = nullptr;
+    target = player ? &player->GetObject() : nullptr;
+    if (anim) anim->SetBool(ids.agrro, false);
+  }
+  if (current_attack_cd > 0) {
+    current_attack_cd -= dt;
+  } else if (anim) {
+    anim->SetTrigger(ids.attack_enable);
+  }
+  if (!target) return;
+  Transform& t = GetTransform();
+  const glm::vec3 to = target->GetTransform().Position() - t.Position();
+  if (to.x * to.x + to.z * to.z > 1e-12f) target_rotation = glm::angleAxis(std::atan2(to.x, to.z), glm::vec3(0, 1, 0));
+  const float step = std::clamp(GetEngine().GetTime().fixed_delta_time * rotation_speed, 0.0f, 1.0f);
+  t.SetRotation(YawOnly(glm::slerp(t.Rotation(), target_rotation, step)));
+}
+
+Routine Ally::cr_CheckRange() {
+  co_await WaitSeconds{0.1f};
+  for (;;) {
+    if (ally && target) {
+      const float d2 = glm::distance2(GetTransform().Position(), target->GetTransform().Position());
+      const float range = enemy ? attack_range_sqr : follow_range_sqr;
+      const bool in_range = d2 <= range;
+      CacheParameters();
+      if (anim) anim->SetBool(ids.attack_range, in_range);
+      out_of_range = !in_range;
+    }
+    co_await WaitSeconds{0.1f};
+  }
+}
+
+void Ally::OnPhysicsStep() {
+  if (!target || !out_of_range) return;
+  GetTransform().Translate(glm::vec3(0, 0, move_speed * GetEngine().GetTime().fixed_delta_time), Space::Self);
+}
+
+void Ally::AE_Attack() {
+  if (!enemy) return;
+  enemy->TakeDamage(damage);
+  current_attack_cd = attack_cd;
 }
 
 }  // namespace wh

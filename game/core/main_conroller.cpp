@@ -6,17 +6,24 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 #include "engine/ui/joystick.h"
+#include "game/allies/ally_controller.h"
 #include "game/bridge/ad_manager.h"
 #include "game/core/loading.h"
 #include "game/core/mono_pull.h"
 #include "game/core/static_data.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/missions/achievement_controller.h"
+#include "game/missions/quest_controll.h"
 #include "game/missions/task_controller.h"
+#include "game/missions/task_giver_controller.h"
+#include "game/missions/task_giver_windows.h"
 #include "game/player/player_controller.h"
+#include "game/spawning/ant_controller.h"
 #include "game/spawning/bot_controller.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/popup_info.h"
 #include "game/ui/sounder.h"
+#include "game/ui/win_screen.h"
 
 namespace wh {
 
@@ -42,7 +49,14 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
   t.Field("player", &MainConroller::player)
       .Field("pull", &MainConroller::pull)
       .Field("spawn_controller", &MainConroller::spawn_controller)
+      .Field("spawnAnt", &MainConroller::spawnAnt)
+      .Field("ally_controller", &MainConroller::ally_controller)
       .Field("task_controller", &MainConroller::task_controller)
+      .Field("achievement_controller", &MainConroller::achievement_controller)
+      .Field("quest_controller", &MainConroller::quest_controller)
+      .Field("win_screen", &MainConroller::win_screen)
+      .Field("win_screen_quest", &MainConroller::win_screen_quest)
+      .Field("task_giver_windows", &MainConroller::task_giver_windows)
       .Field("popup", &MainConroller::popup)
       .Field("gold", &MainConroller::gold)
       .Field("dead_screen", &MainConroller::dead_screen)
@@ -68,21 +82,41 @@ MainConroller* MainConroller::Instance() {
   return cInstance.Get();
 }
 
-// The spawners' own Init, the second spawner, the ally roster, the mission's Init and SetTask, the
-// achievements and the quest givers take their places in this sequence as they are built.
+// Each step relies on the ones before it, and the subscriptions made here and inside the Inits fix the
+// order in which the handlers of the shared events run: a kill is paid before the player, the mission, the
+// achievements and the quests hear of it.
 void MainConroller::OnCreate() {
   StaticData::Init();
   if (pull) pull->Init();
-  if (spawn_controller) spawn_controller->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  if (spawn_controller) {
+    spawn_controller->Init();
+    spawn_controller->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  }
+  if (spawnAnt) {
+    spawnAnt->Init();
+    spawnAnt->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
+  }
   if (player) player->Init();
+  if (ally_controller) ally_controller->Init();
+  if (task_controller) task_controller->Init();
+  if (achievement_controller) achievement_controller->Init();
   if (StaticData::MissionLevel == StaticData::MaxLevel() && next) next->interactable = false;
-  if (task_controller) task_controller->OnComplete.Subscribe(this, &MainConroller::LevelWon);
+  // A task complete when it is set reaches only the achievements: the win is subscribed afterwards.
+  if (task_controller) {
+    task_controller->SetTask(StaticData::MissionLevel);
+    task_controller->OnComplete.Subscribe(this, &MainConroller::LevelWon);
+  }
+  if (quest_controller) {
+    quest_controller->Init();
+    quest_controller->OnCompleteQuest.Subscribe(this, &MainConroller::QuestWon);
+  }
   ShowGold();
   Log::Info("{}", StaticData::GoldCurrent);
 }
 
 void MainConroller::OnDestroy() {
   if (spawn_controller) spawn_controller->OnDeath.UnsubscribeAll(this);
+  if (spawnAnt) spawnAnt->OnDeath.UnsubscribeAll(this);
   if (task_controller) task_controller->OnComplete.UnsubscribeAll(this);
 }
 
@@ -110,6 +144,7 @@ void MainConroller::PayReward(NPCBehaviour& sender, int experience) {
   StaticData::AddGold(reward);  // saves, the experience with it
   if (StaticData::PlayerLevel > level_before) {
     if (popup) popup->Show("升级!");
+    if (achievement_controller) achievement_controller->CheckUpLevel();
     if (player) player->Gain();
   }
   if (Sounder::Instance) Sounder::Instance->Play("event");
@@ -133,11 +168,24 @@ void MainConroller::LevelWon() {
     StaticData::HigestLevel += 1;
   }
   Log::Info("WIN");
-  CallLater("InvokeWinShow", 1.5f, [this] { InvokeWinShow(); });
+  // A mission may complete again before its panel opens (a zone entered twice); the panel, which pays
+  // the reward, opens once.
+  if (!IsCallPending("InvokeWinShow")) CallLater("InvokeWinShow", 1.5f, [this] { InvokeWinShow(); });
   StaticData::Save();
 }
 
-void MainConroller::InvokeWinShow() {}
+void MainConroller::InvokeWinShow() {
+  if (win_screen && task_controller) win_screen->Show(task_controller->Current_task().reward);
+}
+
+void MainConroller::QuestWon(QuestControll* quest) {
+  if (quest) WinShowQuest(quest->CurrentQuest.reward);
+  StaticData::Save();
+}
+
+void MainConroller::WinShowQuest(int Reward) {
+  if (win_screen_quest) win_screen_quest->Show(Reward);
+}
 
 void MainConroller::Pause() {
   ADManager::instance().ShowYS();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -13,6 +15,7 @@ void MonoPull::Init() {
   Instance = this;
   hash.clear();
   aux.clear();
+  key_index.clear();
   for (const auto& child : GetObject().Children()) {
     std::vector<PullNode> nodes;
     for (size_t i = 1; i < child->ChildCount(); ++i) nodes.push_back({&child->Child(i), false});
@@ -21,17 +24,29 @@ void MonoPull::Init() {
     if (std::vector<PullNode>* earlier = Find(child->Name())) {
       *earlier = std::move(nodes);
     } else {
+      key_index.emplace(child->Name(), hash.size());
       hash.emplace_back(child->Name(), std::move(nodes));
+    }
+  }
+  free.assign(hash.size(), {});
+  places.clear();
+  for (size_t k = 0; k < hash.size(); ++k) {
+    for (size_t i = 0; i < hash[k].second.size(); ++i) {
+      free[k].push_back(i);  // ascending: already a heap
+      places[hash[k].second[i].obj.Get()] = {k, i};
     }
   }
   PrintHash();
 }
 
+int MonoPull::KeyIndex(std::string_view key) const {
+  auto it = key_index.find(key);
+  return it == key_index.end() ? -1 : static_cast<int>(it->second);
+}
+
 std::vector<MonoPull::PullNode>* MonoPull::Find(const std::string& key) {
-  for (auto& [name, nodes] : hash) {
-    if (name == key) return &nodes;
-  }
-  return nullptr;
+  int k = KeyIndex(key);
+  return k < 0 ? nullptr : &hash[static_cast<size_t>(k)].second;
 }
 
 const std::vector<MonoPull::PullNode>* MonoPull::Entries(const std::string& key) const {
@@ -39,60 +54,73 @@ const std::vector<MonoPull::PullNode>* MonoPull::Entries(const std::string& key)
 }
 
 Object* MonoPull::Pop(const std::string& key) {
-  std::vector<PullNode>* nodes = Find(key);
-  if (!nodes) {
+  int found = KeyIndex(key);
+  if (found < 0) {
     Log::Info("MonoPull: no key \"{}\"", key);
     return nullptr;
   }
+  const size_t k = static_cast<size_t>(found);
+  std::vector<size_t>& heap = free[k];
   PullNode* node = nullptr;
-  for (PullNode& n : *nodes) {
-    if (!n.active) {
-      node = &n;
-      break;
-    }
+  if (!heap.empty() && hash[k].second[heap.front()].obj) {
+    node = &hash[k].second[heap.front()];
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    heap.pop_back();
+  } else {
+    // A free entry whose object was destroyed stays first in the heap and costs one more copy each time.
+    node = AddCopy(k);
   }
-  // A free entry whose object was destroyed stays in the list and costs one more copy each time.
-  if (!node || !node->obj) node = Extend(key);
   if (!node) return nullptr;
   node->active = true;
   node->obj->SetActive(true);
   return node->obj.Get();
 }
 
-MonoPull::PullNode* MonoPull::Extend(const std::string& key) {
-  std::vector<PullNode>* nodes = Find(key);
+MonoPull::PullNode* MonoPull::AddCopy(size_t k) {
+  const std::string& key = hash[k].first;
   Object* original = Get(key);
-  if (!nodes || !original) {
+  if (!original) {
     Log::Info("MonoPull: no template for key \"{}\"", key);
     return nullptr;
   }
   Object& copy = GetEngine().Instantiate(*original, original->Parent());
   copy.SetName(fmt::format("{0} {1}", key, copy.InstanceId()));
-  nodes->push_back({&copy, false});
-  return &nodes->back();
+  std::vector<PullNode>& nodes = hash[k].second;
+  places[&copy] = {k, nodes.size()};
+  nodes.push_back({&copy, false});
+  return &nodes.back();
+}
+
+MonoPull::PullNode* MonoPull::Extend(const std::string& key) {
+  int k = KeyIndex(key);
+  if (k < 0) {
+    Log::Info("MonoPull: no template for key \"{}\"", key);
+    return nullptr;
+  }
+  PullNode* node = AddCopy(static_cast<size_t>(k));
+  if (node) MarkFree(static_cast<size_t>(k), hash[static_cast<size_t>(k)].second.size() - 1);
+  return node;
+}
+
+void MonoPull::MarkFree(size_t k, size_t entry) {
+  hash[k].second[entry].active = false;
+  free[k].push_back(entry);
+  std::push_heap(free[k].begin(), free[k].end(), std::greater<>());
 }
 
 void MonoPull::Return(Object& obj, const std::string& key) {
-  std::vector<PullNode>* nodes = Find(key);
-  if (!nodes) return;
-  for (PullNode& n : *nodes) {
-    if (n.obj == &obj) {
-      n.active = false;
-      obj.SetActive(false);
-      return;
-    }
-  }
+  auto it = places.find(&obj);
+  if (it == places.end() || KeyIndex(key) != static_cast<int>(it->second.key)) return;
+  const Place place = it->second;
+  PullNode& node = hash[place.key].second[place.entry];
+  if (node.obj != &obj) return;  // a destroyed entry's address, reused by another object
+  if (node.active) MarkFree(place.key, place.entry);  // returning twice leaves it free once
+  obj.SetActive(false);
 }
 
 void MonoPull::Return(Object& obj) {
-  for (auto& [name, nodes] : hash) {
-    for (const PullNode& n : nodes) {
-      if (n.obj == &obj) {
-        Return(obj, name);
-        return;
-      }
-    }
-  }
+  auto it = places.find(&obj);
+  if (it != places.end()) Return(obj, hash[it->second.key].first);
 }
 
 Object* MonoPull::Get(const std::string& key) const {

@@ -2,10 +2,16 @@
 // their spawn keys). Each direct child of the pool's object is a key; its first child is the template that
 // new copies are made from, its further children are objects placed in advance. Giving an object back only
 // hides it; a key whose objects are all out grows by one copy of its template.
+//
+// Taking and giving back cost the same however large the pool: each key keeps its free entries in a heap
+// (Pop still hands out the first free entry in list order), and each pooled object knows its entry.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,9 +69,26 @@ class MonoPull : public Component {
  private:
   std::vector<PullNode>* Find(const std::string& key);
 
+  struct Place {
+    size_t key;    // index into `hash`
+    size_t entry;  // index into that key's list
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  };
+  // Index of `key` in `hash`, or -1.
+  int KeyIndex(std::string_view key) const;
+  // Appends a copy of the template of key `k`, not yet handed out and not yet among the free entries.
+  PullNode* AddCopy(size_t k);
+  void MarkFree(size_t k, size_t entry);
+
   // Keys in the order of the hierarchy: returns and the log walk them in that order.
   std::vector<std::pair<std::string, std::vector<PullNode>>> hash;
   std::map<std::string, Ref<Object>, std::less<>> aux;
+  std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> key_index;
+  std::vector<std::vector<size_t>> free;  // per key: a min-heap of the entries not handed out
+  std::unordered_map<const Object*, Place> places;  // every pooled object's entry
 };
 
 }  // namespace wh

@@ -1,7 +1,11 @@
 #include "game/creatures/npc_behaviour.h"
 
+#include <glm/gtx/norm.hpp>
+
 #include <algorithm>
 #include <string>
+
+#include "engine/core/engine.h"
 
 #include "game/core/mono_pull.h"
 #include "game/player/player_controller.h"
@@ -36,6 +40,7 @@ void NPCBehaviour::Describe(TypeBuilder<NPCBehaviour>& t) {
       .Field("max_hp", &NPCBehaviour::max_hp)
       .Field("distanceAgressive", &NPCBehaviour::distanceAgressive)
       .Field("anim", &NPCBehaviour::anim)
+      .Field("anim_ref", &NPCBehaviour::anim_ref)
       .Field("indicator", &NPCBehaviour::indicator)
       .Field("head", &NPCBehaviour::head)
       .Field("attack_snd", &NPCBehaviour::attack_snd)
@@ -50,7 +55,258 @@ void NPCBehaviour::Describe(TypeBuilder<NPCBehaviour>& t) {
       .Runtime("target_rotation", &NPCBehaviour::target_rotation)
       .Runtime("sqrMagnitudeToPlayer", &NPCBehaviour::sqrMagnitudeToPlayer)
       .Runtime("hp", &NPCBehaviour::hp)
-      .Bind("TakeDamage", &NPCBehaviour::TakeDamage);
+      .Bind("Init", &NPCBehaviour::Init)
+      .Bind("SetState", &NPCBehaviour::SetState)
+      .Bind("ToBattleState", &NPCBehaviour::ToBattleState)
+      .Bind("ToSimpleState", &NPCBehaviour::ToSimpleState)
+      .Bind("TakeDamage", &NPCBehaviour::TakeDamage)
+      .Bind("Attack", &NPCBehaviour::Attack)
+      .Bind("TakeGrap", &NPCBehaviour::TakeGrap)
+      .Bind("TakeAbsolve", &NPCBehaviour::TakeAbsolve)
+      .Bind("ActivateAttackTrigger", &NPCBehaviour::ActivateAttackTrigger)
+      .Bind("SetAnim", &NPCBehaviour::SetAnim)
+      .Bind("Dead", &NPCBehaviour::Dead)
+      .Bind("DistanceToPlayer", &NPCBehaviour::DistanceToPlayer);
+}
+
+namespace {
+
+// The rotation about the vertical axis that faces along `direction` (its vertical part ignored); none for a
+// vertical or zero direction.
+bool YawTowards(const glm::vec3& direction, glm::quat& out) {
+  const glm::vec2 flat(direction.x, direction.z);
+  if (glm::dot(flat, flat) < 1e-12f) return false;
+  out = glm::angleAxis(std::atan2(flat.x, flat.y), glm::vec3(0, 1, 0));
+  return true;
+}
+
+// Only the turn about the vertical axis: pitch and roll dropped.
+glm::quat YawOnly(const glm::quat& q) {
+  const glm::vec3 forward = q * glm::vec3(0, 0, 1);
+  glm::quat yaw;
+  return YawTowards(forward, yaw) ? yaw : glm::quat(1, 0, 0, 0);
+}
+
+// The first object of the subtree, depth first from `root` itself, whose name contains `part`.
+Object* FirstNamedLike(Object& root, std::string_view part) {
+  if (root.Name().find(part) != std::string::npos) return &root;
+  for (const auto& child : root.Children()) {
+    if (Object* found = FirstNamedLike(*child, part)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void NPCBehaviour::Init() {
+  hp = max_hp;
+  player = PlayerController::Instance();
+  if (obj_interractable_type == InterractableType::Food) {
+    isEat = true;
+    return;
+  }
+  if (!anim_ref) return;
+  anim_ref->Init({[this] { Attack(); }});
+  if (indicator) {
+    indicator->Init();
+    indicator->SetValue(1);
+    if (indicator->GetObject().ActiveInHierarchy()) indicator->Show();
+  }
+  StopAllRoutines();
+  StartRoutine("cr_StateTimer", cr_StateTimer());
+  StartRoutine("cr_CheckRange", cr_CheckRange());
+  SetState(States::Idle);
+  SetIdle(true);
+  enable_to_eat = false;
+  if (Rigidbody* body = rb()) body->is_kinematic = false;
+}
+
+void NPCBehaviour::CacheParameters() {
+  Animator* a = anim.Get();
+  if (ids.of == a) return;
+  ids = {};
+  ids.of = a;
+  if (!a) return;
+  ids.idle = a->ParameterId("Idle", ParameterType::Bool);
+  ids.agrro = a->ParameterId("Agrro", ParameterType::Bool);
+  ids.attack_range = a->ParameterId("AttackRange", ParameterType::Bool);
+  ids.attack_enable = a->ParameterId("AttackEnable", ParameterType::Trigger);
+  ids.rnd = a->ParameterId("Rnd", ParameterType::Float);
+}
+
+void NPCBehaviour::SetIdle(bool v) {
+  CacheParameters();
+  if (anim) anim->SetBool(ids.idle, v);
+}
+
+bool NPCBehaviour::Agrro() {
+  CacheParameters();
+  return anim && anim->GetBool(ids.agrro);
+}
+
+void NPCBehaviour::SetAgrro(bool v) {
+  CacheParameters();
+  if (anim) anim->SetBool(ids.agrro, v);
+}
+
+bool NPCBehaviour::AttackRange() {
+  CacheParameters();
+  return anim && anim->GetBool(ids.attack_range);
+}
+
+void NPCBehaviour::SetAttackRange(bool v) {
+  CacheParameters();
+  if (anim) anim->SetBool(ids.attack_range, v);
+}
+
+void NPCBehaviour::ActivateAttackTrigger() {
+  CacheParameters();
+  if (anim) anim->SetTrigger(ids.attack_enable);
+}
+
+void NPCBehaviour::SetState(States val) {
+  if (hp <= 0) {
+    SetIdle(true);
+    SetAgrro(false);
+    state = States::Idle;
+    speed = 0;
+    return;
+  }
+  state = val;
+  switch (val) {
+    case States::Idle:
+      SetIdle(true);
+      SetAgrro(false);
+      speed = 0;
+      StartRoutine("cr_StateTimer", cr_StateTimer());
+      break;
+    case States::Walk:
+      SetIdle(false);
+      SetAgrro(false);
+      speed = walk_speed;
+      NewRandomHeading();
+      StartRoutine("cr_StateTimer", cr_StateTimer());
+      break;
+    case States::Agressive:
+      SetAgrro(true);
+      speed = dash_speed;
+      if (player) target = player->head;
+      StopRoutine("cr_StateTimer");
+      break;
+    case States::Panic:
+      SetAgrro(true);
+      speed = dash_speed;
+      NewRandomHeading();
+      StopRoutine("cr_StateTimer");
+      break;
+  }
+}
+
+void NPCBehaviour::ToBattleState() {
+  if (state == States::Idle || state == States::Walk) SetState(coward ? States::Panic : States::Agressive);
+}
+
+void NPCBehaviour::ToSimpleState() {
+  if (state == States::Agressive || state == States::Panic) SetState(States::Idle);
+}
+
+void NPCBehaviour::NewRandomHeading() {
+  const glm::vec3 p = GetEngine().GetRandom().OnUnitSphere();
+  YawTowards(p, target_rotation);  // a point at a pole keeps the last heading
+}
+
+Routine NPCBehaviour::cr_StateTimer() {
+  co_await WaitSeconds{GetEngine().GetRandom().Range(min_state_time, max_state_time)};
+  const float r = GetEngine().GetRandom().Value();
+  SetState(r < mobility ? States::Walk : States::Idle);
+}
+
+Routine NPCBehaviour::cr_CheckRange() {
+  for (;;) {
+    if (Agrro()) {
+      const float d = DistanceToPlayer();
+      if (state == States::Agressive) {
+        SetAttackRange(d < attack_range);
+        agressive = true;
+      }
+      if (d > calm_down_distance) {
+        SetState(States::Idle);
+        agressive = false;
+      }
+    }
+    co_await WaitSeconds{0.6f};
+  }
+}
+
+Routine NPCBehaviour::cr_AttackCD() {
+  co_await WaitSeconds{attack_cd};
+  ActivateAttackTrigger();
+}
+
+glm::vec3 NPCBehaviour::HeadPosition() { return head ? head->GetTransform().Position() : position(); }
+
+float NPCBehaviour::DistanceToPlayer() {
+  PlayerController* p = player ? player.Get() : PlayerController::Instance();
+  if (!p) return 0;
+  const glm::vec3 other = p->head ? p->head->GetTransform().Position() : p->position();
+  return glm::distance(HeadPosition(), other);
+}
+
+Aabb NPCBehaviour::bounds() {
+  if (!collider) collider = GetObject().GetComponent<CapsuleCollider>();
+  if (collider) return collider->Bounds();
+  const glm::vec3 p = position();
+  return {p, p};
+}
+
+void NPCBehaviour::OnPhysicsStep() {
+  if (hp <= 0) return;
+  PlayerController* p = player.Get();
+  if (p) {
+    const glm::vec3 head_pos = p->head ? p->head->GetTransform().Position() : p->position();
+    sqrMagnitudeToPlayer = glm::distance2(position(), head_pos);
+  }
+  CacheParameters();
+  Engine& engine = GetEngine();
+  if (anim) anim->SetFloat(ids.rnd, engine.GetRandom().Value());
+  if (agressive && distanceAgressive > sqrMagnitudeToPlayer) ToBattleState();
+
+  const float dt = engine.GetTime().fixed_delta_time;
+  Transform& t = trans();
+  if (state != States::Agressive) {
+    Turn(dt);
+    t.Translate(glm::vec3(0, 0, speed * dt), Space::Self);
+    return;
+  }
+  if (target) YawTowards(target->GetTransform().Position() - t.Position(), target_rotation);
+  Turn(dt);
+  t.SetRotation(YawOnly(t.Rotation()));
+  if (!(anim && anim->GetBool(ids.attack_range))) t.Translate(glm::vec3(0, 0, dash_speed * dt), Space::Self);
+}
+
+void NPCBehaviour::Turn(float dt) {
+  Transform& t = trans();
+  t.SetRotation(glm::slerp(t.Rotation(), target_rotation, std::clamp(dt * rotation_speed, 0.0f, 1.0f)));
+}
+
+void NPCBehaviour::Attack() {
+  StartRoutine("cr_AttackCD", cr_AttackCD());
+  if (PlayerController* p = player ? player.Get() : PlayerController::Instance()) p->TakeDamege(damage, this);
+  PlaySound(attack_snd);
+}
+
+void NPCBehaviour::SetAnim() {
+  Object& root = GetObject();
+  anim = root.GetComponentInChildren<Animator>(true);
+  anim_ref = root.GetComponentInChildren<AnimationEventRef>(true);
+  head = FirstNamedLike(root, "Head");
+  indicator = nullptr;
+  for (HealthIndicator* bar : root.GetComponentsInChildren<HealthIndicator>(true)) {
+    if (bar->Name().find("Health") != std::string::npos) {
+      indicator = bar;
+      break;
+    }
+  }
 }
 
 Rigidbody* NPCBehaviour::rb() {
@@ -68,9 +324,13 @@ void NPCBehaviour::TakeDamage(int damage) {
   if (hp > 0) {
     PlaySound(hit_snd);
     if (indicator) indicator->SetValue(static_cast<float>(hp) / static_cast<float>(max_hp));
-    // A surviving hit also provokes the creature (fight or flight); that is the behaviour's state machine.
+    ToBattleState();
     return;
   }
+  Die();
+}
+
+void NPCBehaviour::Die() {
   isDead = true;
   StopAllRoutines();
   if (indicator) indicator->SetValue(0);

@@ -1,10 +1,7 @@
-// A creature of the level (wild animal or human): its configuration, its run-time state, the events the
-// spawner, the missions and the player listen to, taking damage and being carried. Every creature is also
+// A creature of the level (wild animal or human): a four-state machine (idle, walk, aggressive, panic) on
+// timed routines and on every physics step, the attack cycle through the animation-event relay, taking
+// damage, dying, and the events the spawner, the missions and the player listen to. Every creature is also
 // food (its corpse).
-//
-// The four-state behaviour (state timers, range check, self-provocation, chasing and fleeing, the attack
-// cycle through the animation-event relay) and Init come with the creature behaviour; until then the fields
-// it drives are here but nothing moves them.
 #pragma once
 
 #include <glm/gtc/quaternion.hpp>
@@ -15,8 +12,10 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
+#include "engine/physics/aabb.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/creatures/animation_event_ref.h"
 #include "game/player/food.h"
 #include "game/ui/health_indicator.h"
 
@@ -56,6 +55,7 @@ class NPCBehaviour : public Food {
   int max_hp = 0;
   float distanceAgressive = 0;  // squared distance from the creature to the player's head
   Ref<Animator> anim;
+  Ref<AnimationEventRef> anim_ref;
   Ref<HealthIndicator> indicator;
   Ref<Object> head;
   std::string attack_snd, hit_snd, die_snd;  // sound names; empty plays nothing
@@ -63,16 +63,52 @@ class NPCBehaviour : public Food {
 
   static void Describe(TypeBuilder<NPCBehaviour>& t);
 
+  // (Re)starts the creature: full hit points, the attack relay, the health bar, the state timers and the
+  // range check, Idle. An object configured as food only gets its hit points and isEat.
+  void Init();
+  void SetState(States val);
+  // Idle or Walk -> Panic for a coward, else Agressive; other states stay.
+  void ToBattleState();
+  // Agressive or Panic -> Idle; other states stay.
+  void ToSimpleState();
   // Takes `damage` hit points (a negative amount heals nothing) and shows it; at 0 the creature dies, its
   // corpse becomes food when eatable_corpse is set, and OnDeath is raised. A dead creature ignores hits.
   void TakeDamage(int damage);
   void TakeGrap() { OnGrap.Raise(this); }
   void TakeAbsolve() { OnAbsolve.Raise(this); }
+  // Deals `damage` to the player; the attack state's relay calls it.
+  void Attack();
+  void ActivateAttackTrigger();
+  // Designer command: fills anim, anim_ref, head and indicator from the creature's own subtree.
+  void SetAnim();
+
+  void OnPhysicsStep() override;
 
   bool Dead() const { return hp <= 0; }
   int HP() const { return hp; }
   void SetHP(int value) { hp = value; }
   States State() const { return state; }
+  // Plain distance from this creature's head to the player's head; 0 without a player.
+  float DistanceToPlayer();
+  // The world box of the creature's capsule; empty at its position without one.
+  Aabb bounds();
+  Transform& trans() { return GetTransform(); }
+  glm::vec3 position() { return trans().Position(); }
+  void SetPosition(const glm::vec3& p) { trans().SetPosition(p); }
+  // One coordinate of the position; writing one keeps the other two.
+  float x() { return position().x; }
+  float y() { return position().y; }
+  float z() { return position().z; }
+  void SetX(float v) { SetPosition({v, y(), z()}); }
+  void SetY(float v) { SetPosition({x(), v, z()}); }
+  void SetZ(float v) { SetPosition({x(), y(), v}); }
+  // Writable animator values ("Walk" writes "Idle" negated).
+  void SetIdle(bool v);
+  void SetWalk(bool v) { SetIdle(!v); }
+  bool Agrro();
+  void SetAgrro(bool v);
+  bool AttackRange();
+  void SetAttackRange(bool v);
   Rigidbody* rb();
   // Food while its corpse may be eaten, an enemy otherwise.
   InterractableType interractale_type() const override {
@@ -82,6 +118,15 @@ class NPCBehaviour : public Food {
  private:
   void PlaySound(const std::string& name) const;
   void ShowDamage(int damage);
+  void Die();
+  Routine cr_StateTimer();
+  Routine cr_CheckRange();
+  Routine cr_AttackCD();
+  void NewRandomHeading();
+  // Looks up the animator parameter slots once per animator.
+  void CacheParameters();
+  glm::vec3 HeadPosition();
+  void Turn(float dt);
 
   Ref<CapsuleCollider> collider;
   Ref<PlayerController> player;
@@ -91,6 +136,10 @@ class NPCBehaviour : public Food {
   glm::quat target_rotation{1.0f, 0.0f, 0.0f, 0.0f};
   float sqrMagnitudeToPlayer = 0;
   int hp = 0;
+  struct ParameterIds {
+    const Animator* of = nullptr;  // the animator the slots belong to
+    int idle = -1, agrro = -1, attack_range = -1, attack_enable = -1, rnd = -1;
+  } ids;
 };
 
 template <>

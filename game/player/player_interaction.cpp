@@ -25,6 +25,19 @@ IInterractable* AsInterractable(const Ref<Component>& entry) {
   return dynamic_cast<IInterractable*>(entry.Get());
 }
 
+// How far a capsule reaches from its object's origin along the object's forward axis.
+float ReachAlongForward(const CapsuleCollider* capsule) {
+  if (!capsule) return 0.5f;
+  const float along = capsule->direction == CapsuleAxis::Z ? capsule->height * 0.5f : capsule->radius;
+  return along + std::max(capsule->center.z, 0.0f);
+}
+
+// Half the longest extent of a capsule: its body clears anything that far from its centre.
+float HalfLength(const CapsuleCollider* capsule) {
+  if (!capsule) return 0.5f;
+  return std::max(capsule->height * 0.5f, capsule->radius) + std::abs(capsule->center.z);
+}
+
 void CompleteMissionOnLevel4() {
   if (StaticData::MissionLevel != 4) return;
   MainConroller* level = MainConroller::Instance();
@@ -80,6 +93,7 @@ void PlayerController::EatableFound(IInterractable* sender) {
   const bool water =
       food->TypeOfFood() == FoodType::WaterSingle || food->TypeOfFood() == FoodType::WaterEndless;
   if (btn_eat_image) btn_eat_image->sprite = water ? drink_spr : eat_spr;
+  if (btn_eat_text) btn_eat_text->text = water ? "喝" : "吃";
   if (!(Grab && Grab->isGrap)) ShowEatButton(true);
 }
 
@@ -97,6 +111,7 @@ void PlayerController::AllyFound(Ally* ally) {
     if (ally->child_flag) return;
     if (info.ChildAllowed()) {
       if (btn_ally_image) btn_ally_image->sprite = baby_spr;
+      if (btn_ally_text) btn_ally_text->text = "宝宝";
       ShowAllyButton(true);
       return;
     }
@@ -108,6 +123,7 @@ void PlayerController::AllyFound(Ally* ally) {
   }
   if (info.AllyAllowed()) {
     if (btn_ally_image) btn_ally_image->sprite = ally_spr;
+    if (btn_ally_text) btn_ally_text->text = "驯服";
     ShowAllyButton(true);
     return;
   }
@@ -153,6 +169,8 @@ void PlayerController::Eat() {
       if (linked_ojects.size() == 1) ShowEatButton(false);
       f->Eated();
       RemoveFromList(f);
+      // A creature's corpse goes back to its spawner's pool through OnEat; a plain source is used up.
+      if (!dynamic_cast<NPCBehaviour*>(f)) f->UseUp();
       PlaySound(eat_snd);
       break;
     case FoodType::FoodEndless:
@@ -254,8 +272,8 @@ void PlayerController::Exempt() {
     }
   }
   c->SetEnabled(true);
-  c->GetTransform().SetPosition(position());
   c->GetObject().SetParent(nullptr);
+  c->GetTransform().SetPosition(DropPoint(*c));
   c->TakeAbsolve();
   SetAttackBlocked(false);
   OnDrop.Raise(c);
@@ -265,6 +283,14 @@ void PlayerController::Exempt() {
   if (level && level->task_controller) level->task_controller->StopCr();
   // Everything in reach is forgotten until its collider enters the reach volume again.
   linked_ojects.clear();
+}
+
+// In front of the animal, far enough that the creature's body and the player's do not overlap: put down
+// inside the player, physics would fling both apart.
+glm::vec3 PlayerController::DropPoint(NPCBehaviour& creature) {
+  const float own = ReachAlongForward(GetObject().GetComponent<CapsuleCollider>());
+  const float other = HalfLength(creature.GetObject().GetComponent<CapsuleCollider>());
+  return position() + trans().Forward() * (own + other + 0.3f) + glm::vec3(0, 0.1f, 0);
 }
 
 // Carried: no collisions, no gravity, moved only by its carrier.

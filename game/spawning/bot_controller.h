@@ -1,19 +1,26 @@
-// The level's main creature spawner. So far only the events the player listens to: placing, pooling and
-// re-raising the creatures' deaths and meals belong to the spawner and are added here with it.
+// The level's main creature spawner: its deaths and meals count for the missions, the achievements, the
+// quest givers and the player's eat button, and the mission spawns and searches go through it.
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/event.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/engine.h"
+#include "game/spawning/creature_spawner.h"
 
 namespace wh {
 
-class NPCBehaviour;
-
-class BotController : public Component {
+class BotController : public CreatureSpawner {
  public:
-  Event<NPCBehaviour*> OnDeath;  // a creature of this spawner died
-  Event<NPCBehaviour*> OnEated;  // a creature of this spawner was eaten and went back to the pool
+  using NPCNode = CreatureSpawner::NPCNode;
+
+  static void Describe(TypeBuilder<BotController>& t) { t.Inherit<CreatureSpawner>(); }
+
+  // The level's main spawner, found in the loaded scene at first use.
+  static BotController* Instance() {
+    if (!instance) instance = Engine::Current().FindComponent<BotController>();
+    return instance.Get();
+  }
+
+ private:
+  static inline Ref<BotController> instance;
 };
 
 }  // namespace wh

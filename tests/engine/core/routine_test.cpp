@@ -84,6 +84,33 @@ TEST_F(Routines, ARoutineCanStopItselfAndChildrenRunInsideTheirParent) {
   EXPECT_FALSE(r.IsRoutineRunning("parent"));
 }
 
+TEST_F(Routines, StoppingARoutineWhoseFrameIsFurtherDownTheStackEndsItAtItsNextWait) {
+  Runner& r = MakeRunner();
+  r.StartRoutine("outer", r.StartsOneThatStopsAll());
+  EXPECT_EQ(r.steps, 1);
+  EXPECT_FALSE(r.IsRoutineRunning("outer"));
+  EXPECT_FALSE(r.IsRoutineRunning("stopper"));
+  Frames(2);
+  EXPECT_EQ(r.steps, 1);
+  EXPECT_EQ(engine.GetScheduler().RunningCount(), 0u);
+}
+
+TEST_F(Routines, NamesAreKeptPerComponentWhateverTheirLengthOrHowTheyAreGiven) {
+  Runner& a = MakeRunner("A");
+  Runner& b = MakeRunner("B");
+  const std::string long_name = "cr_" + std::string(200, 'x');
+  a.StartRoutine(long_name, a.EachFrame());
+  b.StartRoutine(NameId(long_name), b.EachFrame());
+  EXPECT_TRUE(a.IsRoutineRunning(NameId(long_name)));
+  EXPECT_FALSE(a.IsRoutineRunning(long_name + "y")) << "a name never seen matches nothing";
+  b.StopRoutine(long_name);
+  EXPECT_TRUE(a.IsRoutineRunning(long_name));
+  EXPECT_FALSE(b.IsRoutineRunning(long_name));
+  a.GetObject().SetActive(false);
+  EXPECT_FALSE(a.IsRoutineRunning(long_name));
+  EXPECT_EQ(engine.GetScheduler().RunningCount(), 0u);
+}
+
 TEST_F(Routines, DestroyingTheOwnerEndsItsRoutinesAndDelayedCalls) {
   Runner& r = MakeRunner();
   int called = 0;
@@ -109,6 +136,23 @@ TEST_F(Routines, DelayedCallsRunOnceAfterTheirTimeAndCanBeCancelled) {
   Frames(3);
   EXPECT_EQ(calls, (std::vector<std::string>{"b-early", "a"}));
   EXPECT_FALSE(r.IsCallPending("a"));
+}
+
+TEST_F(Routines, DelayedCallsDueTogetherRunInTheOrderTheyWereMade) {
+  Runner& r = MakeRunner();
+  std::vector<std::string> calls;
+  r.CallLater("a", 0.15f, [&] { calls.push_back("a"); });
+  r.CallLater("b", 0.05f, [&] {
+    calls.push_back("b");
+    r.CallLater("c", 0, [&] { calls.push_back("c"); });  // made later than "a", so it runs after it
+  });
+  Frames(1);
+  EXPECT_EQ(calls, std::vector<std::string>{"b"});
+  EXPECT_TRUE(r.IsCallPending("c"));
+  Frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_FALSE(r.IsCallPending("a"));
+  EXPECT_FALSE(r.IsCallPending("c"));
 }
 
 TEST(Events, RunInOrderAndTolerateChangesDuringARaise) {
@@ -167,6 +211,33 @@ TEST(Events, MemberHandlersUnsubscribeByObjectAndMethod) {
   event.Raise(0);
   EXPECT_EQ(a.hits, 100);
   EXPECT_EQ(b.hits, 1);
+}
+
+TEST(Events, AComponentsMemberHandlerEndsWithTheComponentAndTheOrderHolds) {
+  RegisterTestTypes();
+  Engine engine;
+  Event<int> event;
+  auto listen = [&](const char* name) -> Listener& {
+    Listener& l = engine.CreateObject(name).AddComponent<Listener>();
+    event.Subscribe(&l, &Listener::Hear);
+    return l;
+  };
+  listen("A");
+  Listener& b = listen("B");
+  Ref<Listener> c = &engine.CreateObject("C").AddComponent<Listener>();
+  event.Subscribe([&](int) {  // destroys C in the middle of a raise, before C's turn
+    if (c) engine.DestroyImmediate(c->GetObject());
+  });
+  event.Subscribe(c.Get(), &Listener::Hear);
+  listen("D");
+  engine.DestroyImmediate(b.GetObject());  // never unsubscribed
+  Journal().clear();
+  event.Raise(1);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A", "D"}));
+  EXPECT_EQ(event.Count(), 3u);
+  Journal().clear();
+  event.Raise(2);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A", "D"}));
 }
 
 }  // namespace

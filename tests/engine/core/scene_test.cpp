@@ -27,9 +27,7 @@ class Scenes : public ::testing::Test {
     engine.reset();
     fs::remove_all(dir);
   }
-  void Write(const std::string& relative, const std::string& text) {
-    std::ofstream(dir / relative) << text;
-  }
+  void Write(const std::string& relative, const std::string& text) { std::ofstream(dir / relative) << text; }
   fs::path dir;
   std::unique_ptr<Engine> engine;
 };
@@ -122,7 +120,8 @@ TEST_P(BadScenes, FailWithFileObjectAndFieldNamedAndLeaveTheSceneAsItWas) {
   } catch (const LoadError& e) {
     std::string message = e.what();
     EXPECT_NE(message.find("bad.json"), std::string::npos) << message;
-    for (const std::string& piece : GetParam().expected) EXPECT_NE(message.find(piece), std::string::npos) << message;
+    for (const std::string& piece : GetParam().expected)
+      EXPECT_NE(message.find(piece), std::string::npos) << message;
   }
   EXPECT_NE(engine->FindPath("Keeper"), nullptr);
   EXPECT_EQ(engine->ActiveScene().Name(), "good");
@@ -229,6 +228,23 @@ TEST_F(Scenes, SwitchKeepsSurvivorsAndStaticValuesAndEndsTheOldScene) {
   engine->RunFrame(0.02f);
   EXPECT_EQ(keeper->steps, before + 1);
   EXPECT_EQ(static_value, 42);
+}
+
+// Keeps its object across scene switches from its creation call on, as program-wide singletons do.
+class KeepsItself : public Component {
+ public:
+  static void Describe(TypeBuilder<KeepsItself>&) {}
+  void OnCreate() override { GetObject().SurviveSceneSwitch(); }
+};
+
+TEST_F(Scenes, ARootThatLeavesTheSceneInItsCreationCallSkipsNoOtherRoot) {
+  Registry::Register<KeepsItself>("KeepsItself");
+  Write("scenes/a.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "KeepsItself"}]},
+                                         {"name": "Next", "components": [{"type": "Recorder"}]},
+                                         {"name": "Last", "components": [{"type": "Recorder"}]}]})");
+  engine->LoadSceneNow("a");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Next.OnCreate", "Next.OnActivate", "Last.OnCreate",
+                                                 "Last.OnActivate"}));
 }
 
 TEST_F(Scenes, BackgroundLoadReportsProgressAndWaitsForTheGate) {

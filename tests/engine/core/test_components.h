@@ -93,6 +93,17 @@ class Runner : public Component {
     co_await NextFrame{};
     ++steps;  // never reached
   }
+  // Starts a routine that stops every routine of this component, this one included, before it waits.
+  Routine StartsOneThatStopsAll() {
+    StartRoutine("stopper", StopsAll());
+    ++steps;  // this frame is still running: it ends at its next wait
+    co_await NextFrame{};
+    ++steps;  // never reached
+  }
+  Routine StopsAll() {
+    StopAllRoutines();
+    co_await NextFrame{};
+  }
   Routine Child(int* out) {
     co_await NextFrame{};
     *out += 10;
@@ -105,9 +116,16 @@ class Runner : public Component {
   }
 };
 
+// Writes "<object>" to the journal when the event it listens to is raised.
+class Listener : public Component {
+ public:
+  void Hear(int) { Journal().push_back(GetObject().Name()); }
+};
+
 inline void RegisterTestTypes() {
   Registry::Register<Recorder>("Recorder");
   Registry::Register<Runner>("Runner");
+  Registry::Register<Listener>("Listener");
 }
 
 }  // namespace wh::testing

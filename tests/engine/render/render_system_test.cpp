@@ -124,6 +124,24 @@ TEST_F(RenderSystemTest, InactiveAndDisabledComponentsAreNotDrawn) {
   EXPECT_EQ(backend_->last.world_vertices.size(), 6u);
 }
 
+TEST_F(RenderSystemTest, TheCameraAndTheSunActivatedFirstLeadWhateverLeavesBeforeThem) {
+  Load(R"({"objects": [
+    {"name": "A", "components": [{"type": "Camera", "field_of_view": 40}, {"type": "Light", "intensity": 1}]},
+    {"name": "B", "components": [{"type": "Camera", "field_of_view": 50}, {"type": "Light", "intensity": 2}]},
+    {"name": "C", "components": [{"type": "Camera", "field_of_view": 60}, {"type": "Light", "intensity": 3}]}
+  ]})");
+  engine_->RunFrame(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(backend_->last.camera.field_of_view, 40.0f);
+  engine_->FindPath("A")->SetActive(false);  // the last entries move into A's place
+  engine_->RunFrame(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(backend_->last.camera.field_of_view, 50.0f);
+  EXPECT_FLOAT_EQ(backend_->last.sun->intensity, 2.0f);
+  engine_->FindPath("A")->SetActive(true);  // now the latest
+  engine_->RunFrame(1.0f / 60.0f);
+  EXPECT_FLOAT_EQ(backend_->last.camera.field_of_view, 50.0f);
+  EXPECT_FLOAT_EQ(backend_->last.sun->intensity, 2.0f);
+}
+
 TEST_F(RenderSystemTest, RenderSettingsReachTheFrame) {
   Load(kScene);
   system_->Settings().sky = Sky::Night();

@@ -60,6 +60,29 @@ TEST_F(MonoPullTest, ReturnWithoutAKeyFindsTheKeyHoldingTheObject) {
   EXPECT_EQ(pool.Pop("Lion"), lion);
 }
 
+TEST_F(MonoPullTest, FreeEntriesGoOutInListOrderWhateverOrderTheyCameBackIn) {
+  Object& popup = AddKey("Popup", 3);
+  AddKey("Zebra", 1);
+  pool.Init();
+  Object* a = pool.Pop("Popup");
+  Object* b = pool.Pop("Popup");
+  Object* c = pool.Pop("Popup");
+  pool.Return(*c, "Popup");
+  pool.Return(*a, "Popup");
+  pool.Return(*b, "Zebra");  // not Zebra's: nothing happens
+  EXPECT_TRUE(b->ActiveSelf());
+  pool.Return(*b);
+  MonoPull::PullNode* extra = pool.Extend("Popup");  // a free copy at the end of the list
+  ASSERT_NE(extra, nullptr);
+  Object* d = extra->obj.Get();
+  EXPECT_EQ(pool.Pop("Popup"), a);
+  EXPECT_EQ(pool.Pop("Popup"), b);
+  EXPECT_EQ(pool.Pop("Popup"), c);
+  EXPECT_EQ(pool.Pop("Popup"), d);
+  EXPECT_EQ(pool.Entries("Popup")->size(), 4u);
+  EXPECT_EQ(popup.ChildCount(), 5u);
+}
+
 TEST_F(MonoPullTest, ReturningTwiceLeavesTheEntryFree) {
   AddKey("Popup", 1);
   pool.Init();
@@ -68,6 +91,7 @@ TEST_F(MonoPullTest, ReturningTwiceLeavesTheEntryFree) {
   pool.Return(*obj, "Popup");
   EXPECT_FALSE(obj->ActiveSelf());
   EXPECT_EQ(pool.Pop("Popup"), obj);
+  EXPECT_NE(pool.Pop("Popup"), obj) << "free once, handed out once";
 }
 
 TEST_F(MonoPullTest, AKeyWithOnlyATemplateCopiesOnTheFirstPop) {

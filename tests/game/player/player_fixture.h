@@ -169,13 +169,15 @@ class PlayerTest : public ::testing::Test {
     return npc;
   }
 
+  // Pool keys ({"name": key, "children": [template]}, each followed by a comma) added after "Popup".
+  std::string extra_pool_keys;
   std::unique_ptr<Preferences> prefs = Preferences::InMemory();
   std::shared_ptr<RingLogSink> log = std::make_shared<RingLogSink>(1 << 16);
   PlayerController* player = nullptr;
   MainConroller* level = nullptr;
 
  private:
-  static std::string LevelJson(const std::string& extra_objects, const Json& player_fields) {
+  std::string LevelJson(const std::string& extra_objects, const Json& player_fields) const {
     Json overrides = Json::array();
     for (const auto& [field, value] : player_fields.items()) {
       overrides.push_back({{"component", "PlayerController"}, {"field", field}, {"value", value}});
@@ -191,7 +193,7 @@ class PlayerTest : public ::testing::Test {
      "sleepImage": "HUD/SleepImage"}]},
   {"name": "Sounder", "components": [{"type": "Sounder"}]},
   {"name": "Pull", "components": [{"type": "MonoPull"}],
-   "children": [{"name": "Popup", "children": [{"prefab": "popup"}]}]},
+   "children": [)" + extra_pool_keys + R"({"name": "Popup", "children": [{"prefab": "popup"}]}]},
   {"name": "HUD", "components": [{"type": "Canvas"}], "children": [
     {"name": "HpBar", "components": [{"type": "Indicator", "fill": "HUD/HpBar/Fill", "anim": "HUD/HpBar"},
                                     {"type": "Animator", "controller": "hud_indicator"}],

@@ -205,6 +205,18 @@ TEST_F(PlayerInteractionTest, ACorpseInReachIsOfferedWhenTheSpawnerReportsTheDea
   EXPECT_EQ(FloatingTexts().back(), "生命值 +10 \n 食物 +30");
 }
 
+TEST_F(PlayerInteractionTest, ACreatureNoSpawnerPlacedIsOfferedAtOnceWhenThePlayerKillsItInReach) {
+  StartLevel();
+  NPCBehaviour& boar = MakeCreature("Boar", 15);  // hand-placed: no spawner reports its death
+  Frames(2);
+  ASSERT_EQ(InReach(), std::vector<std::string>{"Boar"});
+  player->Attack();
+  ASSERT_TRUE(boar.Dead());
+  EXPECT_TRUE(EatShown());
+  player->Eat();
+  EXPECT_EQ(FloatingTexts().back(), "生命值 +10 \n 食物 +30");
+}
+
 struct AllyCase {
   const char* name;
   int player_level;
@@ -404,7 +416,13 @@ TEST_F(PlayerInteractionTest, CarryingTakesTheCreatureOutOfPhysicsAndPuttingDown
   EXPECT_TRUE(boar.rb()->use_gravity);
   EXPECT_TRUE(boar.Enabled());
   EXPECT_EQ(object.Parent(), nullptr);
-  EXPECT_NEAR(glm::distance(object.GetTransform().Position(), player->position()), 0, 1e-4f);
+  // Put down in front of the player and clear of its body: inside it, physics would fling both apart.
+  const glm::vec3 offset = object.GetTransform().Position() - player->position();
+  EXPECT_GT(glm::dot(offset, player->trans().Forward()), 0.95f * glm::length(offset));
+  const Aabb mine = player->GetObject().GetComponent<CapsuleCollider>()->Bounds();
+  const Aabb its = object.GetComponent<CapsuleCollider>()->Bounds();
+  EXPECT_FALSE(glm::all(glm::lessThan(mine.min, its.max)) && glm::all(glm::lessThan(its.min, mine.max)))
+      << "the creature's body overlaps the player's";
   EXPECT_TRUE(player->attack_button->button->interactable);
   EXPECT_FALSE(player->attack_button->fill->Enabled());
   EXPECT_TRUE(InReach().empty());

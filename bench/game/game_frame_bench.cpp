@@ -1,0 +1,125 @@
+// A whole game frame on the real game scene, headless: the main spawner holding a population of creatures
+// around a player who walks a fixed circle, a herd of six following it, every system on. Counters:
+// ms_per_frame, creatures (placed by both spawners) and allocs_per_frame (heap allocations counted by the
+// replaced global allocator below), at 60 and at 1,000 creatures.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "engine/animation/animation_system.h"
+#include "engine/audio/audio_system.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/preferences.h"
+#include "engine/ui/ui_system.h"
+#include "game/allies/ally.h"
+#include "game/allies/ally_controller.h"
+#include "game/core/main_conroller.h"
+#include "game/core/static_data.h"
+#include "game/player/player_controller.h"
+#include "game/register_game.h"
+#include "game/spawning/ant_controller.h"
+#include "game/spawning/bot_controller.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace wh;
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+struct Game {
+  Game() {
+    RegisterAllTypes();
+    StaticData::UsePreferences(*prefs);
+    engine.AddSystem(physics);
+    engine.AddSystem(audio);
+    engine.AddSystem(animation);
+    engine.AddSystem(ui);
+    engine.LoadSceneNow("game");
+    level = MainConroller::Instance();
+    player = level->player.Get();
+  }
+  ~Game() {
+    engine.Shutdown();
+    StaticData::PlayerGain = nullptr;
+  }
+  int Creatures() {
+    int n = level->spawn_controller->SpawnedCount();
+    if (level->spawnAnt) n += level->spawnAnt->SpawnedCount();
+    return n;
+  }
+  // Keeps the walker alive and walking: the benchmark measures frames, not a fight to the death.
+  void KeepWalking() {
+    PlayerStats& stats = player->Stats();
+    for (StatType s : {StatType::health, StatType::hunger, StatType::energy}) {
+      stats.SetCurrentValue(s, stats.GetMaxValue(s));
+    }
+    engine.GetInput().SetStick({0.35f, 1.0f});  // a wide circle around the start
+  }
+
+  const std::string data = WH_SOURCE_DIR "/data";
+  std::unique_ptr<Preferences> prefs = Preferences::InMemory();
+  Engine engine{EngineConfig{data, 7}};
+  PhysicsWorld physics;
+  AudioSystem audio{engine.GetTime(), AudioOutput::Null, data + "/sound"};
+  AnimationSystem animation{data + "/animators"};
+  UiSystem ui{engine};
+  MainConroller* level = nullptr;
+  PlayerController* player = nullptr;
+};
+
+void BM_GameFrame(benchmark::State& state) {
+  const int population = static_cast<int>(state.range(0));
+  Game game;
+  BotController& spawner = *game.level->spawn_controller;
+  spawner.max_objects = population;
+  // Wide enough that the walk leaves nobody behind: the population stays what was asked for.
+  spawner.destroy_radius_sqr = 150 * 150;
+  // Placed at once rather than one per cycle: filling 1,000 by the cycle takes minutes of game time.
+  for (int i = spawner.SpawnedCount(); i < population; ++i) spawner.Spawn("");
+  for (const Ref<Ally>& ally : game.level->ally_controller->allies) ally->AddToHerd();
+  for (int i = 0; i < 120; ++i) {  // settle: falls, first state timers, pools warm
+    game.KeepWalking();
+    game.engine.RunFrame(kFrame);
+  }
+  double total_ms = 0;
+  long allocs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.KeepWalking();
+    state.ResumeTiming();
+    const long before = allocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    game.engine.RunFrame(kFrame);
+    total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    allocs += allocations.load() - before;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["ms_per_frame"] = total_ms / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+  state.counters["creatures"] = game.Creatures();
+}
+BENCHMARK(BM_GameFrame)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,45 @@
+// The animation-event relay on the object that carries a creature's or ally's animator: the animation
+// events "Method1" to "Method6" (and the attack state's callback) call the callbacks code registered.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+namespace wh {
+
+class AnimationEventRef : public Component {
+ public:
+  using Callback = std::function<void()>;
+
+  std::vector<Callback> MethodsToCall;  // slot N calls entry N - 1
+
+  static void Describe(TypeBuilder<AnimationEventRef>& t) {
+    t.Receive("Method1", &AnimationEventRef::Method1)
+        .Receive("Method2", &AnimationEventRef::Method2)
+        .Receive("Method3", &AnimationEventRef::Method3)
+        .Receive("Method4", &AnimationEventRef::Method4)
+        .Receive("Method5", &AnimationEventRef::Method5)
+        .Receive("Method6", &AnimationEventRef::Method6);
+  }
+
+  // Replaces the registered callbacks.
+  void Init(std::vector<Callback> callbacks) { MethodsToCall = std::move(callbacks); }
+
+  // Slot N calls the N-th callback when at least N are registered, and does nothing otherwise.
+  void Method1() { CallSlot(1); }
+  void Method2() { CallSlot(2); }
+  void Method3() { CallSlot(3); }
+  void Method4() { CallSlot(4); }
+  void Method5() { CallSlot(5); }
+  void Method6() { CallSlot(6); }
+
+ private:
+  void CallSlot(size_t n) {
+    if (MethodsToCall.size() >= n && MethodsToCall[n - 1]) MethodsToCall[n - 1]();
+  }
+};
+
+}  // namespace wh

@@ -1,0 +1,177 @@
+// The level's animals played through the automation console over pipes, each test from a fresh preference
+// store: the spawner's population around the player, a hunt from the first bite to the meal, and a tamed
+// animal that follows, fights beside the player and is back after the game is started again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game_process.h"
+
+namespace wh::e2e {
+namespace {
+
+constexpr const char* kPlayer = "Player";
+constexpr const char* kSpawner = "GameController";
+constexpr double kBoxReach = 5.7;  // half the diagonal of a spawn box: a creature lands anywhere in its box
+
+class CreaturesTest : public ::testing::Test {
+ protected:
+  void Start() {
+    game = std::make_unique<GameProcess>(
+        scratch, std::vector<std::string>{"--headless", "--automation", "--scene", "game", "--data", DataDir(),
+                                          "--prefs", scratch / "prefs.sqlite"});
+  }
+  Json Ok(const Json& command) {
+    Json reply = game->Send(command);
+    EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump();
+    return reply;
+  }
+  Json Get(const std::string& path, const std::string& component, const std::string& field) {
+    return Ok({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+  }
+  Json Field(const std::string& path, const std::string& field) {
+    return Ok({{"cmd", "get"}, {"path", path}, {"field", field}})["value"];
+  }
+  void Place(const std::string& path, double x, double y, double z) {
+    Ok({{"cmd", "set"}, {"path", path}, {"field", "position"}, {"value", {x, y, z}}});
+  }
+  Json Call(const std::string& path, const std::string& component, const std::string& method,
+            const Json& args = Json::array()) {
+    return Ok({{"cmd", "call"}, {"path", path}, {"component", component}, {"method", method}, {"args", args}})
+        ["result"];
+  }
+  void Step(double seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
+  bool Click(const std::string& path) { return Ok({{"cmd", "click"}, {"path", path}})["clicked"]; }
+  std::vector<std::string> Spawned() { return Call(kSpawner, "BotController", "GetSpawnedObjects"); }
+  double Flat(const std::string& a, const std::string& b) {
+    const Json pa = Field(a, "position"), pb = Field(b, "position");
+    return std::hypot(pa[0].get<double>() - pb[0].get<double>(), pa[2].get<double>() - pb[2].get<double>());
+  }
+  // Stands `path` `distance` units in front of the player, facing it.
+  void InFront(const std::string& path, double distance) {
+    const Json p = Field(kPlayer, "position");
+    const double yaw = Field(kPlayer, "rotation_euler")[1].get<double>() * M_PI / 180;
+    Place(path, p[0].get<double>() + distance * std::sin(yaw), p[1].get<double>() + 0.3,
+          p[2].get<double>() + distance * std::cos(yaw));
+  }
+  std::vector<std::string> FloatingTexts() {
+    std::vector<std::string> out;
+    const Json objects = Ok({{"cmd", "tree"}, {"path", "Pull/Popup"}})["objects"];
+    for (const Json& object : objects) {
+      const std::string path = object["path"];
+      if (path != "Pull/Popup" && object["active"].get<bool>()) out.push_back(Get(path, "TextMesh", "text"));
+    }
+    return out;
+  }
+
+  Scratch scratch;
+  std::unique_ptr<GameProcess> game;
+};
+
+TEST_F(CreaturesTest, CreaturesAppearInTheRingAroundThePlayerAndGoBackToThePoolWhenLeftBehind) {
+  Start();
+  Step(4);
+  const std::vector<std::string> first = Spawned();
+  ASSERT_GE(first.size(), 8u);
+  const double inner = Get(kSpawner, "BotController", "min_spawn_radius");
+  const double outer = Get(kSpawner, "BotController", "max_spawn_radius");
+  std::vector<std::string> kinds;
+  for (const std::string& path : first) {
+    const double d = Flat(path, kPlayer);
+    EXPECT_GT(d, inner - kBoxReach - 9) << path;  // some walked or ran since
+    EXPECT_LT(d, outer + kBoxReach + 9) << path;
+    kinds.push_back(path.substr(5, path.find('/', 5) - 5));
+  }
+  std::sort(kinds.begin(), kinds.end());
+  EXPECT_GE(std::unique(kinds.begin(), kinds.end()) - kinds.begin(), 3) << "several kinds";
+
+  // The player is carried off (still over the map, so that every probe ray finds ground): what it left
+  // beyond the destroy radius goes back to the pool; what the pool hands out again stands near it.
+  const double radius = std::sqrt(Get(kSpawner, "BotController", "destroy_radius_sqr").get<double>());
+  Place(kPlayer, 0, 40, -(radius + 5));
+  Step(3);
+  for (const std::string& path : first) {
+    if (!Field(path, "active").get<bool>()) continue;
+    EXPECT_LT(Flat(path, kPlayer), radius + 9) << path << " was left behind but is still out";
+  }
+  EXPECT_FALSE(Spawned().empty());
+}
+
+TEST_F(CreaturesTest, AHuntFromTheFirstBiteToTheMealPaysTheRewardAndFeedsThePlayer) {
+  Start();
+  Step(0.5);
+  const std::string boar = Call(kSpawner, "BotController", "Spawn", {"Boar"});
+  ASSERT_FALSE(boar.empty());
+  const int reward = Get(boar, "NPCBehaviour", "reward");
+  const int gold_before = std::stoi(Get("HUD/Gold/Amount", "Text", "text").get<std::string>());
+  Ok({{"cmd", "set"}, {"path", kPlayer}, {"component", "PlayerController"}, {"field", "stats.current_values.hunger"},
+      {"value", 40}});
+  for (int bite = 0; bite < 20 && !Call(boar, "NPCBehaviour", "Dead").get<bool>(); ++bite) {
+    InFront(boar, 2.0);
+    Ok({{"cmd", "set"}, {"path", kPlayer}, {"component", "PlayerController"},
+        {"field", "stats.current_values.health"}, {"value", 100}});
+    Step(0.1);
+    Click("HUD/Attack");
+    Step(0.9);
+  }
+  ASSERT_TRUE(Call(boar, "NPCBehaviour", "Dead").get<bool>());
+  EXPECT_EQ(std::stoi(Get("HUD/Gold/Amount", "Text", "text").get<std::string>()), gold_before + reward);
+  const std::vector<std::string> texts = FloatingTexts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "+" + std::to_string(reward)), texts.end());
+  EXPECT_EQ(Get(boar, "Animator", "state"), "Death");
+
+  // The corpse lies in reach and is offered as food; eating it feeds the player and it goes back to the pool.
+  Step(0.1);
+  ASSERT_TRUE(Field("HUD/Eat", "active").get<bool>());
+  ASSERT_TRUE(Click("HUD/Eat"));
+  Step(0.1);
+  EXPECT_GT(Get(kPlayer, "PlayerController", "stats.current_values.hunger").get<int>(), 40);
+  EXPECT_FALSE(Field(boar, "active").get<bool>());
+  const std::vector<std::string> spawned = Spawned();
+  EXPECT_EQ(std::find(spawned.begin(), spawned.end(), boar), spawned.end());
+}
+
+TEST_F(CreaturesTest, ATamedAnimalFollowsFightsBesideThePlayerAndIsBackAfterARestart) {
+  const std::string wolf = "Herd/Wolf";
+  Start();
+  Step(0.5);
+  InFront(wolf, 2.0);
+  Step(0.3);
+  ASSERT_TRUE(Field("HUD/Ally", "active").get<bool>()) << "the taming button is offered";
+  ASSERT_TRUE(Click("HUD/Ally"));
+  Step(0.1);
+  ASSERT_TRUE(Get(wolf, "Ally", "ally").get<bool>());
+  EXPECT_EQ(Ok({{"cmd", "prefs"}})["values"]["TamedAllies"], "2");
+
+  // The player walks off; the wolf comes after it.
+  Ok({{"cmd", "stick"}, {"x", 0}, {"y", 1}});
+  Step(3);
+  Ok({{"cmd", "stick"}, {"x", 0}, {"y", 0}});
+  Step(4);
+  EXPECT_LT(Flat(wolf, kPlayer), 6.0);
+
+  // The player bites a creature: the wolf turns on it.
+  const std::string boar = Call(kSpawner, "BotController", "Spawn", {"Boar"});
+  InFront(boar, 2.0);
+  Step(0.1);
+  Click("HUD/Attack");
+  EXPECT_EQ(Get(wolf, "Ally", "enemy"), boar);
+  const int hp = Get(boar, "NPCBehaviour", "hp");
+  Step(3);
+  EXPECT_LT(Get(boar, "NPCBehaviour", "hp").get<int>(), hp) << "the wolf struck it too";
+
+  // Started again on the same store, the wolf is in the herd, standing behind the player.
+  Ok({{"cmd", "quit"}});
+  EXPECT_EQ(game->Wait(), 0);
+  Start();
+  Step(0.5);
+  EXPECT_TRUE(Get(wolf, "Ally", "ally").get<bool>());
+  EXPECT_LT(Flat(wolf, kPlayer), 4.0);
+}
+
+}  // namespace
+}  // namespace wh::e2e

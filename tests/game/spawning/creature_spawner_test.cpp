@@ -1,0 +1,176 @@
+// The main spawner around the player: filling up, the spawn ring, the fallbacks, removal, meals, deaths and
+// the nearest-creature search, on the real creature prefabs.
+#include <glm/gtx/norm.hpp>
+
+#include "engine/physics/box_collider.h"
+#include "game/spawning/spawn_locations.h"
+#include "tests/game/player/player_fixture.h"
+
+namespace wh::test {
+namespace {
+
+constexpr int kMeadow = 20, kRocks = 21;
+
+class SpawnerTest : public PlayerTest {
+ protected:
+  SpawnerTest() {
+    extra_pool_keys = R"({"name": "Wolf", "children": [{"prefab": "wolf", "active": false}]},
+                         {"name": "Zebra", "children": [{"prefab": "zebra", "active": false}]},)";
+  }
+
+  // Spawn boxes: a ring of 1 x 1 boxes on the meadow layer around the origin at `radius`, and one box on
+  // the rocks layer far away (the default layer).
+  void StartWithBoxes(float radius) {
+    StartLevel(R"({"name": "Locations", "components": [{"type": "SpawnLocations", "Keys": [
+      {"layer": 1048576, "Keys": ["Zebra"]}, {"layer": 2097152, "Keys": ["Wolf"]}]}],
+      "children": [{"name": "Meadow", "layer": 20}, {"name": "Rocks", "layer": 21}]},)");
+    Object& meadow = Find("Locations/Meadow");
+    for (int i = 0; i < 64; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / 64;
+      AddBox(meadow, {radius * std::sin(a), 0.5f, radius * std::cos(a)});
+    }
+    AddBox(Find("Locations/Rocks"), {150, 0.5f, 150});
+    spawner = &Get<BotController>("Level");
+    spawner->SL = &Get<SpawnLocations>("Locations");
+    spawner->max_spawn_radius = radius + 0.6f;
+    spawner->min_spawn_radius = radius - 0.6f;
+    spawner->destroy_radius_sqr = 40 * 40;
+    spawner->default_layer_mask = 1 << kRocks;
+    spawner->default_key = "Wolf";
+  }
+  void AddBox(Object& layer, glm::vec3 at) {
+    Object& box = engine().CreateObject("Box", &layer);
+    box.SetLayer(layer.Layer());
+    box.GetTransform().SetPosition(at);
+    auto& collider = box.AddComponent<BoxCollider>();
+    collider.is_trigger = true;
+    collider.size = {1, 0.2f, 1};
+  }
+  float Horizontal(const glm::vec3& p) { return glm::length(glm::vec2(p.x, p.z)); }
+
+  BotController* spawner = nullptr;
+};
+
+TEST_F(SpawnerTest, AnEmptySpawnerFillsUpOnePerCycleInsideTheRing) {
+  StartWithBoxes(12);
+  spawner->max_objects = 4;
+  spawner->Init();
+  std::vector<double> placed;
+  spawner->OnSpawn.Subscribe([&](NPCBehaviour*) { placed.push_back(engine().GetTime().time); });
+  Run(2);
+  ASSERT_EQ(placed.size(), 4u);
+  EXPECT_NEAR(placed[1] - placed[0], 0.25, 0.021);
+  EXPECT_NEAR(placed[2] - placed[1], 0.5, 0.021);
+  EXPECT_NEAR(placed[3] - placed[2], 0.75, 0.021);
+  for (NPCBehaviour* npc : spawner->GetSpawnedObjects()) {
+    EXPECT_EQ(npc->task_key, std::vector<std::string>{"Zebra"}) << "the meadow's key";
+    EXPECT_NEAR(Horizontal(npc->position()), 12, 1.5f);
+    EXPECT_EQ(npc->State(), NPCBehaviour::States::Idle) << "started";
+    EXPECT_TRUE(npc->GetObject().ActiveInHierarchy());
+  }
+  EXPECT_EQ(spawner->HandledCount(), 4u);
+}
+
+TEST_F(SpawnerTest, ACreatureBeyondTheDestroyRadiusGoesBackToThePoolUnlessKept) {
+  StartWithBoxes(12);
+  spawner->max_objects = 2;
+  spawner->Init();
+  Run(1);
+  ASSERT_EQ(spawner->SpawnedCount(), 2);
+  std::vector<NPCBehaviour*> out = spawner->GetSpawnedObjects();
+  out[0]->TakeDamage(1000);  // a corpse goes too
+  out[0]->SetPosition({0, 1, 60});
+  out[1]->dontDestroy = true;
+  out[1]->SetPosition({0, 1, -60});
+  int returned = 0;
+  spawner->OnSpawn.Subscribe([&](NPCBehaviour* n) { returned += n == out[0]; });
+  Run(1.1);
+  // Returned, then taken again at once for the replacement: alive, back in the ring.
+  EXPECT_EQ(returned, 1);
+  EXPECT_FALSE(out[0]->Dead());
+  EXPECT_NEAR(Horizontal(out[0]->position()), 12, 1.5f);
+  EXPECT_NEAR(out[1]->z(), -60, 0.5f) << "kept";
+  EXPECT_EQ(spawner->SpawnedCount(), 2);
+  EXPECT_EQ(spawner->HandledCount(), 2u) << "the returned object is reused from the pool";
+}
+
+TEST_F(SpawnerTest, FallbacksGiveTheDefaultLayersBoxes) {
+  // A ring far beyond the ground: the probe rays hit nothing, so the default key at a default box.
+  StartWithBoxes(12);
+  spawner->min_spawn_radius = 300;
+  spawner->max_spawn_radius = 310;
+  NPCBehaviour* wolf = spawner->Spawn("");
+  ASSERT_NE(wolf, nullptr);
+  EXPECT_EQ(wolf->task_key, std::vector<std::string>{"Wolf"});
+  EXPECT_NEAR(wolf->x(), 150, 0.6f);
+  EXPECT_NEAR(wolf->z(), 150, 0.6f);
+  // A ring on bare ground: every draw is refused, and the default layer's own key list is used.
+  spawner->min_spawn_radius = 20;
+  spawner->max_spawn_radius = 30;
+  spawner->default_key = "Zebra";
+  NPCBehaviour* fallback = spawner->Spawn("");
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->task_key, std::vector<std::string>{"Wolf"});
+  EXPECT_NEAR(fallback->x(), 150, 0.6f);
+  // A requested key wins over the location's.
+  spawner->min_spawn_radius = 11.4f;
+  spawner->max_spawn_radius = 12.6f;
+  NPCBehaviour* asked = spawner->Spawn("Wolf");
+  ASSERT_NE(asked, nullptr);
+  EXPECT_EQ(asked->task_key, std::vector<std::string>{"Wolf"});
+  EXPECT_NEAR(Horizontal(asked->position()), 12, 1.5f);
+}
+
+TEST_F(SpawnerTest, DeathsAndMealsOfItsCreaturesBecomeItsOwnEvents) {
+  StartWithBoxes(12);
+  std::vector<NPCBehaviour*> deaths, meals;
+  spawner->OnDeath.Subscribe([&](NPCBehaviour* n) { deaths.push_back(n); });
+  spawner->OnEated.Subscribe([&](NPCBehaviour* n) {
+    EXPECT_FALSE(n->GetObject().ActiveSelf()) << "already back in the pool";
+    meals.push_back(n);
+  });
+  NPCBehaviour* zebra = spawner->Spawn("Zebra");
+  ASSERT_NE(zebra, nullptr);
+  zebra->TakeDamage(1000);
+  EXPECT_EQ(deaths, std::vector<NPCBehaviour*>{zebra});
+  EXPECT_EQ(spawner->SpawnedCount(), 1) << "a corpse stays placed";
+  zebra->Eated();
+  EXPECT_EQ(meals, std::vector<NPCBehaviour*>{zebra});
+  EXPECT_EQ(spawner->SpawnedCount(), 0);
+  // Placed again, it is not subscribed twice; eaten while not placed, nothing is raised.
+  ASSERT_EQ(spawner->Spawn("Zebra"), zebra);
+  zebra->TakeDamage(1000);
+  EXPECT_EQ(deaths.size(), 2u);
+  zebra->Eated();
+  zebra->Eated();
+  EXPECT_EQ(meals.size(), 2u);
+}
+
+TEST_F(SpawnerTest, FindWithKeyGivesTheNearestLivingOneOrSpawnsOne) {
+  StartWithBoxes(12);
+  NPCBehaviour* found = spawner->FindWithKey("Wolf");
+  ASSERT_NE(found, nullptr) << "none yet: one is spawned";
+  EXPECT_EQ(spawner->SpawnedCount(), 1);
+  NPCBehaviour* second = spawner->Spawn("Wolf");
+  found->SetPosition({0, 1, 10});
+  second->SetPosition({10, 1, 0});  // as near
+  EXPECT_EQ(spawner->FindWithKey("Wolf"), found) << "the first handled among the nearest";
+  second->SetPosition({0, 1, 5});
+  EXPECT_EQ(spawner->FindWithKey("Wolf"), second);
+  second->TakeDamage(1000);
+  EXPECT_EQ(spawner->FindWithKey("Wolf"), found) << "the dead do not count";
+  EXPECT_EQ(spawner->GetNPCWithNeededKey("Wolf"), std::vector<NPCBehaviour*>{found});
+}
+
+TEST(SpawnLocations, ContainsLayerMatchesOnlyARowOfExactlyThatLayer) {
+  SpawnLocations locations;
+  locations.Keys = {{1 << 20, {"Zebra"}}, {(1 << 21) | (1 << 22), {"Wolf"}}};
+  EXPECT_TRUE(locations.ContainsLayer(20));
+  EXPECT_TRUE(locations.ContainsLayer(52)) << "taken modulo 32";
+  EXPECT_FALSE(locations.ContainsLayer(21));
+  EXPECT_FALSE(locations.ContainsLayer(22));
+  EXPECT_FALSE(locations.ContainsLayer(0));
+}
+
+}  // namespace
+}  // namespace wh::test
