@@ -212,12 +212,18 @@ bool Animator::Interrupted(size_t state) const {
 void Animator::FireEvents(size_t state, double from, double to) {
   const AnimationClip& clip = controller_->states[state].clip;
   if (clip.events.empty() || to <= from) return;
-  // An event fires when the playhead passes its time, once per pass of a looping clip, also when one
-  // long frame covers several passes. A non-looping clip has one pass and then holds.
+  // An event fires when the playhead passes its time, once per pass of a looping clip. A frame that
+  // covers more than a whole pass fires each event once, for the last pass it covers: however far time
+  // jumps, one frame sends at most one pass of events. A non-looping clip has one pass and then holds.
   const double length = clip.length;
+  if (clip.loop && to - from > length) from = to - length;
   const double first_pass = clip.loop ? std::floor(from / length) : 0.0;
   const double last_pass = clip.loop ? std::floor(to / length) : 0.0;
-  for (double pass = first_pass; pass <= last_pass; ++pass) {
+  // [from, to) is at most one clip long, so it touches at most two passes. Counted apart from the pass
+  // number: at huge times adding 1 to a double no longer changes it.
+  const int passes = last_pass > first_pass && first_pass + 1 > first_pass ? 2 : 1;
+  for (int i = 0; i < passes; ++i) {
+    const double pass = first_pass + i;
     for (const ClipEvent& event : clip.events) {
       const double at = pass * length + event.time;
       if (at < from || at >= to) continue;
@@ -319,6 +325,17 @@ void Animator::Restart() {
   entered_ = -1;
   restart_ = false;
   time_ = 0;
+}
+
+void Animator::OnLoad() {
+  if (controller.empty()) return;
+  AnimationSystem* system = GetEngine().GetSystem<AnimationSystem>();
+  if (!system) return;  // an engine without animation: Bind says so when the animator is created
+  try {
+    system->Controller(controller);  // kept by the system: Bind finds it there
+  } catch (const LoadError& e) {
+    throw LoadError("field \"controller\": " + std::string(e.what()));
+  }
 }
 
 void Animator::OnCreate() { Bind(); }

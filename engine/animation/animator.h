@@ -77,6 +77,8 @@ class Animator : public Component {
   // The loaded controller, or null when there is none.
   const AnimatorController* Controller();
 
+  // Loads the controller with the scene, so that a missing or broken one fails the load.
+  void OnLoad() override;
   void OnCreate() override;
   void OnActivate() override;
   // A deactivated or disabled animator starts over: default state, default parameter values.

@@ -30,9 +30,15 @@ struct ClipEvent {
   Json arguments;       // [argument]: the argument list of a receiver that takes one
 };
 
+// Bounds the loader puts on clips and state speeds, so that no file can make a frame cover an unbounded
+// number of passes of a looping clip.
+constexpr float kMinClipLength = 0.01f;    // seconds
+constexpr float kMaxClipLength = 3600.0f;  // seconds
+constexpr float kMaxStateSpeed = 100.0f;
+
 struct AnimationClip {
   std::string name;
-  float length = 1;  // seconds; always above 0
+  float length = 1;  // seconds; kMinClipLength to kMaxClipLength
   bool loop = false;
   std::vector<ClipEvent> events;  // in time order
 };
@@ -57,7 +63,7 @@ struct AnimatorTransition {
 struct AnimatorState {
   std::string name;
   AnimationClip clip;
-  float speed = 1;                              // multiplies the animator's own speed
+  float speed = 1;                              // multiplies the animator's own speed; 0 to kMaxStateSpeed
   std::vector<std::string> behaviours;          // registered state behaviour type names, called in this order
   std::vector<AnimatorTransition> transitions;  // tried in file order
 };

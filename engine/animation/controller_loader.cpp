@@ -3,12 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <fstream>
 #include <initializer_list>
 #include <limits>
 
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
+#include "engine/core/scene_loader.h"
 
 namespace wh {
 namespace {
@@ -97,12 +98,15 @@ class ControllerParser {
     return Text(object, "name", element);
   }
 
-  float Number(const Json& object, const char* key, const std::string& element, float minimum) const {
+  float Number(const Json& object, const char* key, const std::string& element, float minimum,
+               float maximum = std::numeric_limits<float>::max()) const {
     const Json& value = object[key];
     if (!value.is_number()) Fail(element, Quote(key) + ": expected a number, found " + JsonTypeName(value));
-    float number = value.get<float>();
+    // Compared as a double: a value beyond the float range must not turn into infinity first.
+    double number = value.get<double>();
     if (number < minimum) Fail(element, Quote(key) + ": must not be below " + fmt::format("{}", minimum));
-    return number;
+    if (number > maximum) Fail(element, Quote(key) + ": must not be above " + fmt::format("{}", maximum));
+    return static_cast<float>(number);
   }
 
   bool Bool(const Json& object, const char* key, const std::string& element) const {
@@ -146,7 +150,7 @@ class ControllerParser {
     CheckKeys(data, {"name", "clip", "speed", "behaviours", "transitions"}, element);
     if (!data.contains("clip")) Fail(element, "needs \"clip\"");
     state.clip = ReadClip(data["clip"], element + ", clip");
-    if (data.contains("speed")) state.speed = Number(data, "speed", element, 0);
+    if (data.contains("speed")) state.speed = Number(data, "speed", element, 0, kMaxStateSpeed);
     if (data.contains("behaviours")) {
       const Json& list = List(data, "behaviours", element);
       for (size_t i = 0; i < list.size(); ++i) {
@@ -171,8 +175,7 @@ class ControllerParser {
     AnimationClip clip;
     clip.name = Name(data, element);
     if (!data.contains("length")) Fail(element, "needs \"length\"");
-    clip.length = Number(data, "length", element, 0);
-    if (clip.length <= 0) Fail(element, "\"length\": must be above 0");
+    clip.length = Number(data, "length", element, kMinClipLength, kMaxClipLength);
     if (data.contains("loop")) clip.loop = Bool(data, "loop", element);
     if (data.contains("events")) {
       const Json& list = List(data, "events", element);
@@ -268,15 +271,13 @@ AnimatorController ParseAnimatorController(const Json& data, const std::string& 
 }
 
 AnimatorController LoadAnimatorController(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw LoadError(file.string() + ": cannot be read");
-  Json data;
+  Json data = SceneLoader::ReadJsonFile(file.string());
   try {
-    data = Json::parse(in);
-  } catch (const Json::parse_error& e) {
-    throw LoadError(file.string() + ": not valid JSON: " + e.what());
+    return ParseAnimatorController(data, file.string());
+  } catch (const Json::exception& e) {
+    // Each element is checked before it is read; this guards what a check may have missed.
+    throw LoadError(file.string() + ": " + JsonReason(e));
   }
-  return ParseAnimatorController(data, file.string());
 }
 
 }  // namespace wh

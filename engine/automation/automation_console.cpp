@@ -12,6 +12,7 @@
 #include "engine/automation/command_args.h"
 #include "engine/automation/field_access.h"
 #include "engine/core/engine.h"
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
@@ -22,6 +23,8 @@ namespace {
 // One `step` runs at most this many frames (over four hours of game time at 60 frames a second), so that a
 // mistyped number cannot hang the console for days.
 constexpr int64_t kMaxStepFrames = 1'000'000;
+// Field values are the deepest part of a command (a list of structs of lists); nothing needs more.
+constexpr int kMaxCommandDepth = 64;
 
 struct Session {
   Engine& engine;
@@ -252,6 +255,10 @@ Json HostCalls(Session& s, const CommandArgs& a) {
 
 Json Load(Session& s, const CommandArgs& a) {
   std::string scene = RequireNonEmpty(a, "scene");
+  if (!Engine::IsSceneName(scene)) {
+    throw CommandError(fmt::format("\"{}\" is not a scene name: scenes are plain names inside {}/scenes",
+                                   scene, s.engine.Config().data_dir));
+  }
   std::string path = s.engine.ScenePath(scene);
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
@@ -332,12 +339,17 @@ void AutomationConsole::Run(std::istream& in, std::ostream& out) {
 std::string AutomationConsole::Handle(std::string_view line) {
   Json reply;
   try {
-    Json command = Json::parse(line);
+    // A NUL would end the text for some readers and not for others: such a line means nothing certain.
+    if (line.find('\0') != std::string_view::npos) throw CommandError("a line must not hold a NUL byte");
+    Json command;
+    try {
+      command = ParseJsonText(line, kMaxCommandDepth);
+    } catch (const JsonTextError& e) {
+      throw CommandError(std::string("not valid JSON: ") + e.what());
+    }
     reply = Dispatch(command);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    size_t cut = what.find("] ");  // drop nlohmann's "[json.exception.parse_error.101]" prefix
-    reply = Failure("not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
+  } catch (const Json::exception& e) {
+    reply = Failure(JsonReason(e));  // a value the library refused on the way; its own prefix is no help
   } catch (const std::exception& e) {
     reply = Failure(e.what());
   }

@@ -34,6 +34,13 @@ class Component : public Identity {
   // Enabled, its object active in the hierarchy, and created.
   bool IsActiveAndEnabled() const;
 
+  // Called by the scene loader once every object of the file exists and its references are set, before
+  // any life-cycle call: reads what the component's fields name (a height file, an animator controller),
+  // so that a missing or broken one fails the load. Throws LoadError (or FieldError) saying what is wrong,
+  // starting `field "NAME": ` when it is about one field; the loader adds the file, object and component.
+  // Copies made at run time keep what it loaded.
+  virtual void OnLoad() {}
+
   // Life-cycle calls, in the order of a frame (see docs/engine.md). Every one is optional.
   // "Created" is the first time the object is active in the hierarchy (at load, copy or activation).
   virtual void OnCreate() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/type_registry.h"
@@ -126,7 +127,7 @@ void Engine::RunFrame(float real_seconds) {
     try {
       SwitchTo(name, BuildScene(name));
     } catch (const LoadError& e) {
-      Log::Error("{}", e.what());
+      Log::Error("{}; the current scene stays", e.what());
     }
   }
   for (CallList* list : {&physics_calls_, &frame_calls_, &after_calls_}) Compact(*list);
@@ -416,8 +417,23 @@ std::string Engine::PrefabPath(std::string_view name) const {
   return config_.data_dir + "/prefabs/" + std::string(name) + ".json";
 }
 
+bool Engine::IsSceneName(std::string_view name) {
+  if (name.empty() || name.front() == '.') return false;
+  return std::none_of(name.begin(), name.end(),
+                      [](char c) { return c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20; });
+}
+
 std::vector<std::unique_ptr<Object>> Engine::BuildScene(const std::string& name) {
-  return SceneLoader(*this).LoadFile(ScenePath(name));
+  if (!IsSceneName(name)) {
+    throw LoadError("scene \"" + name + "\": not a scene name (a file name inside " + config_.data_dir +
+                    "/scenes, without folders)");
+  }
+  try {
+    return SceneLoader(*this).LoadFile(ScenePath(name));
+  } catch (const Json::exception& e) {
+    // Every path in the loader names its own place; this is the last guard, so that no data can end the game.
+    throw LoadError(ScenePath(name) + ": " + JsonReason(e));
+  }
 }
 
 void Engine::LoadSceneNow(const std::string& name) { SwitchTo(name, BuildScene(name)); }
@@ -441,7 +457,7 @@ void Engine::AdvanceSceneLoads() {
         load->progress_ = 0.9f;
         load->stage_ = 1;
       } catch (const LoadError& e) {
-        Log::Error("{}", e.what());
+        Log::Error("{}; the current scene stays", e.what());
         load->failed_ = true;
         load->done_ = true;
         load->stage_ = 2;

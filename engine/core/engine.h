@@ -22,6 +22,7 @@
 #include "engine/core/input.h"
 #include "engine/core/input_recorder.h"
 #include "engine/core/object.h"
+#include "engine/core/prefab_cache.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
@@ -131,9 +132,14 @@ class Engine {
   // Scenes live in <data>/scenes/<name>.json; prefabs in <data>/prefabs/<name>.json.
   std::string ScenePath(std::string_view name) const;
   std::string PrefabPath(std::string_view name) const;
+  // Scene names are plain file names inside <data>/scenes: no folders, nothing that starts with a dot.
+  static bool IsSceneName(std::string_view name);
+  // Parsed prefab files, shared by every load of this engine.
+  PrefabCache& Prefabs() { return prefabs_; }
   // Replaces the loaded scene now. Throws LoadError and keeps the current scene when the file is bad.
   void LoadSceneNow(const std::string& name);
-  // Replaces the loaded scene at the end of this frame (a bad file is logged and the scene stays).
+  // Replaces the loaded scene at the end of this frame. A bad file is logged, ending "the current scene
+  // stays", and the rest of the frame runs as usual.
   void LoadScene(const std::string& name);
   // Loads over the following frames; see SceneLoad.
   std::shared_ptr<SceneLoad> LoadSceneAsync(const std::string& name);
@@ -205,6 +211,7 @@ class Engine {
   std::string pending_scene_;
   std::vector<std::shared_ptr<SceneLoad>> scene_loads_;
   std::vector<std::unique_ptr<Object>> prepared_;  // built by a background load, waiting to activate
+  PrefabCache prefabs_;
   float physics_accumulator_ = 0;
   bool app_paused_ = false;
   bool quit_requested_ = false;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/engine.h"
+#include "engine/core/scene_loader.h"
+
 namespace wh {
 namespace {
 
@@ -39,6 +42,57 @@ glm::vec3 NormalAt(const HeightField& field, float x, float z) {
   float sx = (HeightAt(field, x + dx * 0.5f, z) - HeightAt(field, x - dx * 0.5f, z)) / dx;
   float sz = (HeightAt(field, x, z + dz * 0.5f) - HeightAt(field, x, z - dz * 0.5f)) / dz;
   return glm::normalize(glm::vec3(-sx, 1.0f, -sz));
+}
+
+namespace {
+
+// The heights from <data_dir>/terrain/<file>.json, which must hold exactly `wanted` numbers.
+std::vector<float> ReadHeightsFile(const std::string& path, size_t wanted, const std::string& grid) {
+  Json doc = SceneLoader::ReadJsonFile(path);
+  if (!doc.is_object() || !doc.contains("heights") || !doc["heights"].is_array()) {
+    throw LoadError(path + ": expected an object with a list \"heights\"");
+  }
+  const Json& list = doc["heights"];
+  if (list.size() != wanted) {
+    throw LoadError(path + ": holds " + std::to_string(list.size()) + " heights; the " + grid + " grid needs " +
+                    std::to_string(wanted));
+  }
+  std::vector<float> heights;
+  heights.reserve(list.size());
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (!list[i].is_number()) {
+      throw LoadError(path + ": heights[" + std::to_string(i) + "]: expected a number, found " +
+                      JsonTypeName(list[i]));
+    }
+    heights.push_back(list[i].get<float>());
+  }
+  return heights;
+}
+
+}  // namespace
+
+void LoadHeights(HeightField& field, const std::string& data_dir) {
+  const std::string grid = std::to_string(field.columns) + " x " + std::to_string(field.rows);
+  const size_t wanted =
+      static_cast<size_t>(std::max(field.columns, 0)) * static_cast<size_t>(std::max(field.rows, 0));
+  auto fail = [](const std::string& what) { throw LoadError("field \"height_field\": " + what); };
+  if (!field.heights_file.empty()) {
+    if (!field.heights.empty()) fail("give \"heights\" or \"heights_file\", not both");
+    try {
+      field.heights = ReadHeightsFile(data_dir + "/terrain/" + field.heights_file + ".json", wanted, grid);
+    } catch (const LoadError& e) {
+      fail(e.what());
+    }
+  }
+  if (field.columns < 2 || field.rows < 2) fail("needs at least 2 x 2 samples, found " + grid);
+  if (!(field.size.x > 0.0f && field.size.y > 0.0f)) fail("\"size\" must be above 0 in x and z");
+  if (!field.IsValid()) {
+    fail("holds " + std::to_string(field.heights.size()) + " heights; the " + grid + " grid needs " +
+         std::to_string(wanted));
+  }
+  if (!std::all_of(field.heights.begin(), field.heights.end(), [](float h) { return std::isfinite(h); })) {
+    fail("every height must be a finite number");
+  }
 }
 
 }  // namespace wh

@@ -2,11 +2,11 @@
 // collider, so what is drawn is exactly what creatures stand on.
 #pragma once
 
-#include "engine/core/fields.h"
-
 #include <glm/glm.hpp>
-
+#include <string>
 #include <vector>
+
+#include "engine/core/fields.h"
 
 namespace wh {
 
@@ -18,6 +18,9 @@ struct HeightField {
   glm::vec2 size{0.0f};  // world extent along x and z, in world units
   glm::vec3 origin{0.0f};  // world position of sample (0, 0) at height 0
   std::vector<float> heights;  // rows * columns world heights, row-major (z rows)
+  // A file of its own holding the heights: <data>/terrain/<heights_file>.json, {"heights": [...]}, read
+  // when the scene loads (see LoadHeights). Empty when the heights are given inline.
+  std::string heights_file;
 
   bool IsValid() const {
     return columns >= 2 && rows >= 2 && size.x > 0.0f && size.y > 0.0f &&
@@ -31,9 +34,15 @@ struct HeightField {
         .Field("rows", &HeightField::rows)
         .Field("size", &HeightField::size)
         .Field("origin", &HeightField::origin)
-        .Field("heights", &HeightField::heights);
+        .Field("heights", &HeightField::heights)
+        .Field("heights_file", &HeightField::heights_file);
   }
 };
+
+// Reads `field.heights_file` (when it names one) from <data_dir>/terrain/, then checks the grid: at least
+// 2 x 2 samples, a positive size and exactly rows * columns finite heights. Throws LoadError saying what is
+// wrong: a missing or unreadable file, a file that is not a list of numbers, the wrong number of heights.
+void LoadHeights(HeightField& field, const std::string& data_dir);
 
 // World height under (x, z), interpolated the way the mesh triangulates each cell; clamped to the edge
 // outside the grid.

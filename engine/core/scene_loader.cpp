@@ -1,13 +1,14 @@
 #include "engine/core/scene_loader.h"
 
-#include "engine/core/engine.h"
-#include "engine/core/layers.h"
-#include "engine/core/object.h"
-#include "engine/core/type_registry.h"
-
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include "engine/core/engine.h"
+#include "engine/core/json_text.h"
+#include "engine/core/layers.h"
+#include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 namespace {
@@ -37,26 +38,11 @@ class Collector : public RefResolver {
 
 Json SceneLoader::ParseJson(const std::string& path, const std::string& text) {
   try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    size_t offset = std::min<size_t>(e.byte, text.size());
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < offset; ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    // Keep only the reason: the library's message repeats the place ("[json.exception...] parse error at
-    // line L, column C: <reason>"), which is said once already, in lines and columns of the file.
-    std::string what = e.what();
-    size_t place = what.find("column ");
-    size_t cut = place == std::string::npos ? std::string::npos : what.find(": ", place);
-    if (cut != std::string::npos) what = what.substr(cut + 2);
-    throw LoadError(path + ": JSON syntax error at line " + std::to_string(line) + ", column " +
-                    std::to_string(column) + ": " + what);
+    return ParseJsonText(text);
+  } catch (const JsonTextError& e) {
+    if (e.line == 0) throw LoadError(path + ": not usable JSON: " + e.what());
+    throw LoadError(path + ": JSON syntax error at line " + std::to_string(e.line) + ", column " +
+                    std::to_string(e.column) + ": " + e.what());
   }
 }
 
@@ -75,11 +61,13 @@ std::vector<std::unique_ptr<Object>> SceneLoader::LoadFile(const std::string& pa
   }
   Scope& scope = scopes_.emplace_back(Scope{path, {}});
   std::vector<std::unique_ptr<Object>> roots;
-  for (const Json& entry : doc["objects"]) {
-    roots.push_back(BuildObject(entry, scope, ""));
+  const Json& objects = doc["objects"];
+  for (size_t i = 0; i < objects.size(); ++i) {
+    roots.push_back(BuildObject(objects[i], scope, "", i));
     scope.roots.push_back(roots.back().get());
   }
   ResolveDeferred(scope);
+  for (auto& root : roots) LoadComponentData(*root, scope, "");
   return roots;
 }
 
@@ -88,13 +76,13 @@ std::unique_ptr<Object> SceneLoader::LoadPrefab(const std::string& name) {
   if (std::find(prefab_stack_.begin(), prefab_stack_.end(), name) != prefab_stack_.end()) {
     throw LoadError(path + ": the prefab contains itself");
   }
-  Json doc = ReadJsonFile(path);
-  if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object()) {
+  std::shared_ptr<const Json> doc = engine_.Prefabs().Get(path);
+  if (!doc->is_object() || !doc->contains("object") || !(*doc)["object"].is_object()) {
     throw LoadError(path + ": expected an object with an object \"object\"");
   }
   prefab_stack_.push_back(name);
   Scope& scope = scopes_.emplace_back(Scope{path, {}});
-  std::unique_ptr<Object> root = BuildObject(doc["object"], scope, "");
+  std::unique_ptr<Object> root = BuildObject((*doc)["object"], scope, "", 0);
   scope.roots.push_back(root.get());
   // References inside a prefab point inside it: settle them before the user's overrides apply.
   ResolveDeferred(scope);
@@ -102,53 +90,75 @@ std::unique_ptr<Object> SceneLoader::LoadPrefab(const std::string& name) {
   return root;
 }
 
-std::unique_ptr<Object> SceneLoader::BuildObject(const Json& entry, Scope& scope, const std::string& parent_path) {
-  std::string fallback = parent_path.empty() ? "(root)" : parent_path + "/(unnamed)";
-  if (!entry.is_object()) throw LoadError(Location(scope.file, fallback) + ": expected an object, found " + JsonTypeName(entry));
-  std::string name = entry.value("name", std::string());
+std::unique_ptr<Object> SceneLoader::BuildObject(const Json& entry, Scope& scope,
+                                                 const std::string& parent_path, size_t index) {
+  // An object without a usable name is shown by its place among its siblings: "Pull/Popup/#2".
+  std::string unnamed = "#" + std::to_string(index);
+  std::string fallback = parent_path.empty() ? unnamed : parent_path + "/" + unnamed;
+  if (!entry.is_object())
+    throw LoadError(Location(scope.file, fallback) + ": expected an object, found " + JsonTypeName(entry));
   if (entry.contains("name") && !entry["name"].is_string()) {
-    throw LoadError(Location(scope.file, fallback, "", "name") + ": expected a text");
+    throw LoadError(Location(scope.file, fallback, "", "name") + ": expected a text, found " +
+                    JsonTypeName(entry["name"]));
   }
-  std::string path = parent_path.empty() ? name : parent_path + "/" + name;
+  std::string name = entry.value("name", std::string());
+  std::string path = name.empty() ? fallback : parent_path.empty() ? name : parent_path + "/" + name;
+  // Every level of objects is a level of recursion here, also through prefabs: bound it before the stack is.
+  if (depth_ >= kMaxObjectDepth) {
+    throw LoadError(Location(scope.file, path, "", "children") + ": objects nested deeper than " +
+                    std::to_string(kMaxObjectDepth) + " levels (counting the objects of prefabs)");
+  }
+  struct Deeper {
+    int& depth;
+    explicit Deeper(int& d) : depth(d) { ++depth; }
+    ~Deeper() { --depth; }
+  } deeper(depth_);
   for (const auto& [key, value] : entry.items()) {
     if (std::find(kObjectKeys.begin(), kObjectKeys.end(), key) == kObjectKeys.end()) {
       throw LoadError(Location(scope.file, path, "", key) + ": unknown object field");
     }
   }
-  if (entry.contains("prefab")) return BuildPrefabInstance(entry, scope, path);
+  if (entry.contains("prefab")) return BuildPrefabInstance(entry, scope, path, !name.empty());
   if (name.empty()) throw LoadError(Location(scope.file, fallback, "", "name") + ": every object needs a name");
 
   auto object = std::make_unique<Object>(engine_, name);
   ApplyObjectFields(*object, entry, Location(scope.file, path), false);
   if (entry.contains("components")) AddComponents(*object, entry["components"], scope, path);
-  if (entry.contains("children")) {
-    if (!entry["children"].is_array()) throw LoadError(Location(scope.file, path, "", "children") + ": expected a list");
-    for (const Json& child : entry["children"]) object->AdoptDetached(BuildObject(child, scope, path));
-  }
+  if (entry.contains("children")) AddChildren(*object, entry["children"], scope, path);
   if (entry.contains("overrides")) {
     throw LoadError(Location(scope.file, path, "", "overrides") + ": only a prefab use can have overrides");
   }
   return object;
 }
 
-std::unique_ptr<Object> SceneLoader::BuildPrefabInstance(const Json& entry, Scope& scope, const std::string& path) {
-  if (!entry["prefab"].is_string()) throw LoadError(Location(scope.file, path, "", "prefab") + ": expected a prefab name");
+void SceneLoader::AddChildren(Object& object, const Json& list, Scope& scope, const std::string& path) {
+  if (!list.is_array()) throw LoadError(Location(scope.file, path, "", "children") + ": expected a list");
+  for (size_t i = 0; i < list.size(); ++i) object.AdoptDetached(BuildObject(list[i], scope, path, i));
+}
+
+std::unique_ptr<Object> SceneLoader::BuildPrefabInstance(const Json& entry, Scope& scope,
+                                                         const std::string& path, bool named) {
+  if (!entry["prefab"].is_string()) {
+    throw LoadError(Location(scope.file, path, "", "prefab") + ": expected a prefab name, found " +
+                    JsonTypeName(entry["prefab"]));
+  }
   std::unique_ptr<Object> object;
   try {
     object = LoadPrefab(entry["prefab"].get<std::string>());
   } catch (const LoadError& e) {
     throw LoadError(Location(scope.file, path, "", "prefab") + ": " + e.what());
   }
-  if (entry.contains("name")) object->SetName(entry["name"].get<std::string>());
-  std::string object_path = path.empty() ? object->Name() : path;
+  // Without a name of its own the copy keeps the prefab root's name, and so does its path.
+  std::string object_path = path;
+  if (named) {
+    object->SetName(entry["name"].get<std::string>());
+  } else {
+    size_t slash = path.rfind('/');
+    object_path = (slash == std::string::npos ? "" : path.substr(0, slash + 1)) + object->Name();
+  }
   ApplyObjectFields(*object, entry, Location(scope.file, object_path), false);
   if (entry.contains("components")) AddComponents(*object, entry["components"], scope, object_path);
-  if (entry.contains("children")) {
-    if (!entry["children"].is_array()) {
-      throw LoadError(Location(scope.file, object_path, "", "children") + ": expected a list");
-    }
-    for (const Json& child : entry["children"]) object->AdoptDetached(BuildObject(child, scope, object_path));
-  }
+  if (entry.contains("children")) AddChildren(*object, entry["children"], scope, object_path);
   if (entry.contains("overrides")) ApplyOverrides(*object, entry["overrides"], scope, object_path);
   return object;
 }
@@ -201,6 +211,8 @@ void SceneLoader::ApplyObjectFields(Object& object, const Json& entry, const std
       }
     } catch (const FieldError& e) {
       fail(key, e.what());
+    } catch (const Json::exception& e) {
+      fail(key, JsonReason(e));
     }
   }
 }
@@ -239,6 +251,8 @@ void SceneLoader::SetField(Component& component, const std::string& key, const J
     field->from_json(component, value, collector);
   } catch (const FieldError& e) {
     throw LoadError(where + ": " + e.what());
+  } catch (const Json::exception& e) {
+    throw LoadError(where + ": " + JsonReason(e));
   }
   if (collector.found) deferred_.push_back({&scope, &component, field, value, where});
 }
@@ -251,6 +265,14 @@ void SceneLoader::ApplyOverrides(Object& root, const Json& overrides, Scope& sco
     std::string at = base + "[" + std::to_string(i) + "]";
     if (!o.is_object() || !o.contains("field") || !o["field"].is_string() || !o.contains("value")) {
       throw LoadError(at + ": each override needs \"field\" and \"value\"");
+    }
+    if (o.contains("path") && !o["path"].is_string()) {
+      throw LoadError(at + ": \"path\": expected the path of an object in the prefab, found " +
+                      JsonTypeName(o["path"]));
+    }
+    if (o.contains("component") && !o["component"].is_string()) {
+      throw LoadError(at + ": \"component\": expected a component type name, found " +
+                      JsonTypeName(o["component"]));
     }
     std::string target_path = o.value("path", std::string());
     Object* target = target_path.empty() ? &root : root.Find(target_path);
@@ -267,7 +289,7 @@ void SceneLoader::ApplyOverrides(Object& root, const Json& overrides, Scope& sco
       ApplyObjectFields(*target, single, Location(scope.file, object_path), true);
       continue;
     }
-    std::string type = o["component"].is_string() ? o["component"].get<std::string>() : "";
+    std::string type = o["component"].get<std::string>();
     Component* component = nullptr;
     for (auto& c : target->Components()) {
       if (c->Type().Name() == type) {
@@ -318,8 +340,29 @@ void SceneLoader::ResolveDeferred(Scope& scope) {
       field->from_json(*component, d.value, resolver);
     } catch (const FieldError& e) {
       throw LoadError(d.where + ": " + e.what());
+    } catch (const Json::exception& e) {
+      throw LoadError(d.where + ": " + JsonReason(e));
     }
   }
+}
+
+void SceneLoader::LoadComponentData(Object& object, const Scope& scope, const std::string& parent_path) {
+  std::string path = parent_path.empty() ? object.Name() : parent_path + "/" + object.Name();
+  for (auto& component : object.Components()) {
+    std::string message;
+    try {
+      component->OnLoad();
+      continue;
+    } catch (const LoadError& e) {
+      message = e.what();
+    } catch (const FieldError& e) {
+      message = e.what();
+    }
+    // A message about one field reads `field "name": ...`, and joins the place as the other field errors do.
+    std::string where = Location(scope.file, path, component->Type().Name());
+    throw LoadError(where + (message.rfind("field \"", 0) == 0 ? ", " : ": ") + message);
+  }
+  for (size_t i = 0; i < object.ChildCount(); ++i) LoadComponentData(object.Child(i), scope, path);
 }
 
 }  // namespace wh

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/physics/bullet_math.h"
@@ -33,6 +34,8 @@ void TerrainCollider::Describe(TypeBuilder<TerrainCollider>& t) {
       .Field("restitution", &Collider::restitution)
       .Field("height_field", &TerrainCollider::height_field);
 }
+
+void TerrainCollider::OnLoad() { LoadHeights(height_field, GetEngine().Config().data_dir); }
 
 std::pair<float, float> TerrainCollider::HeightRange() const {
   if (height_field.heights.empty()) return {0.0f, 0.0f};

@@ -14,6 +14,8 @@ class TerrainCollider : public Collider {
 
   static void Describe(TypeBuilder<TerrainCollider>& t);
   Aabb Bounds() const override;
+  // Reads the heights file and checks the grid (LoadHeights).
+  void OnLoad() override;
 
  protected:
   std::shared_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) override;

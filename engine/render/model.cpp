@@ -9,7 +9,10 @@
 #include <fstream>
 #include <glm/gtx/euler_angles.hpp>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
+
+#include "engine/core/json_text.h"
 
 namespace wh {
 namespace {
@@ -165,14 +168,23 @@ ModelLibrary ModelLibrary::LoadFolder(const std::string& folder) {
   }
   std::sort(files.begin(), files.end());
   for (const auto& path : files) {
-    std::ifstream in(path);
-    json j;
+    // One broken file costs its own model only.
     try {
-      j = json::parse(in);
+      std::ifstream in(path);
+      std::stringstream text;
+      text << in.rdbuf();
+      json j;
+      try {
+        j = json::parse(text.str());
+      } catch (const json::exception& e) {
+        Fail(path.string(), "not valid JSON: " + JsonReason(e));
+      }
+      library.Add(ParseModel(j, path.string()));
     } catch (const json::exception& e) {
-      Fail(path.string(), e.what());
+      library.errors_.push_back(path.string() + ": " + JsonReason(e));
+    } catch (const std::runtime_error& e) {
+      library.errors_.push_back(e.what());
     }
-    library.Add(ParseModel(j, path.string()));
   }
   return library;
 }

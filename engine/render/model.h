@@ -55,15 +55,19 @@ Model ParseModel(const nlohmann::json& json, const std::string& source);
 // Every model under a folder (data/models), by name.
 class ModelLibrary {
  public:
-  // Loads every *.json file in `folder`. Throws std::runtime_error naming the file on any error.
+  // Loads every *.json file in `folder`. A file that cannot be used is left out and its message (naming
+  // the file and the fault) kept in Errors(); the other models load. Throws when the folder cannot be listed.
   static ModelLibrary LoadFolder(const std::string& folder);
   void Add(Model model);
   // The model called `name`, or nullptr.
   const Model* Find(const std::string& name) const;
   const std::map<std::string, Model>& All() const { return models_; }
+  // The files LoadFolder left out, one message each.
+  const std::vector<std::string>& Errors() const { return errors_; }
 
  private:
   std::map<std::string, Model> models_;
+  std::vector<std::string> errors_;
 };
 
 }  // namespace wh

@@ -42,6 +42,8 @@ const ModelLibrary& RenderSystem::Models() {
       Log::Error("models: {}", e.what());
       models_ = ModelLibrary();
     }
+    for (const std::string& error : models_->Errors())
+      Log::Error("models: {}; that model is left out", error);
   }
   return *models_;
 }

@@ -15,6 +15,8 @@ class TerrainRenderer : public Component, public ActiveListItem {
 
   static void Describe(TypeBuilder<TerrainRenderer>& t);
   ~TerrainRenderer() override;
+  // Reads the heights file and checks the grid (LoadHeights).
+  void OnLoad() override;
   void OnActivate() override;
   void OnDeactivate() override;
 

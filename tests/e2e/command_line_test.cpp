@@ -247,6 +247,21 @@ TEST_F(CommandLineTest, ABadSceneFileFailsNamingFileObjectAndField) {
        R"({"objects": [{"name": "Rock", "colour": "red"}]})",
        {"object_field.json", "\"Rock\"", "\"colour\""}},
       {"syntax", "{\"objects\": [\n  {\"name\": \"Rock\",,}\n]}", {"syntax.json", "line 2"}},
+      // What the JSON library refuses ends the start with status 1 and a line, never an abort.
+      {"name_not_text", R"({"objects": [{"name": 5}]})", {"name_not_text.json", "\"#0\"", "\"name\""}},
+      {"overflow",
+       R"({"objects": [{"name": "Rock", "scale": [1, 1e999, 1]}]})",
+       {"overflow.json", "number overflow"}},
+      {"deep",
+       "{\"objects\": [" + std::string(20000, '[') + std::string(20000, ']') + "]}",
+       {"deep.json", "nested deeper than"}},
+      {"terrain",
+       R"({"objects": [{"name": "Ground", "components": [{"type": "TerrainCollider", "height_field":
+          {"columns": 2, "rows": 2, "size": [4, 4], "heights_file": "nowhere"}}]}]})",
+       {"terrain.json", "\"Ground\"", "\"TerrainCollider\"", "\"height_field\"", "terrain/nowhere.json: cannot be read"}},
+      {"animator",
+       R"({"objects": [{"name": "Deer", "components": [{"type": "Animator", "controller": "nowhere"}]}]})",
+       {"animator.json", "\"Deer\"", "\"Animator\"", "\"controller\"", "animators/nowhere.json"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,6 +9,7 @@ namespace wh::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // Marks the frame calls around the animation step, to show where state callbacks run.
@@ -197,23 +198,29 @@ TEST_F(AnimationTest, ClipEventFiresOncePerPassWhenThePlayheadPassesItsTime) {
   EXPECT_THAT(steps, ElementsAre(0, 0, 1, 1, 1, 1, 2));
 }
 
-TEST_F(AnimationTest, ClipEventFiresForEveryPassALongStepJumpsOver) {
+TEST_F(AnimationTest, ClipEventFiresOncePerPassAndAtMostOncePerFrame) {
   WriteController("walker", kWalker);
   struct Case {
     std::vector<float> steps;
     size_t fired;
+    float speed = 1;
   };
   const Case cases[] = {
-      {{0.6f}, 0},         // reaching the event's time is not passing it
-      {{0.6f, 0.01f}, 1},  //
-      {{0.9f}, 1},         // one step over it
-      {{0.9f, 2.0f}, 3},   // 0.9 .. 2.9 passes 1.6 and 2.6
-      {{3.0f, 0.0f}, 3},   // nothing more while time stands still
+      {{0.6f}, 0},                    // reaching the event's time is not passing it
+      {{0.6f, 0.01f}, 1},             //
+      {{0.9f}, 1},                    // one step over it
+      {{0.5f, 0.5f, 0.5f, 0.5f}, 2},  // 0.6 and 1.6, on the steps that pass them
+      {{0.9f, 2.0f}, 2},              // 0.9 .. 2.9 covers two passes: one frame fires one pass
+      {{3.0f, 0.0f}, 1},              // nothing more while time stands still
+      {{0.9f, 1e6f}, 2},              // however far one frame jumps
+      {{0.1f, 0.1f}, 2, 1e6f},        // a huge speed: 100,000 passes a frame, still one pass of events each
+      {{0.1f, 0.1f}, 0, 1e30f},  // times beyond a double's fractions: no pass can be told apart, and it ends
   };
   for (const Case& c : cases) {
     Journal().clear();
     Animator& a = MakeAnimator("walker");
     a.GetObject().AddComponent<Listener>();
+    a.speed = c.speed;
     a.SetBool("Moving", true);
     a.Play("Walk");
     for (float step : c.steps) system_.Animate(step);
@@ -407,8 +414,39 @@ TEST_F(AnimationTest, AnimatorWithABadControllerLogsTheFileAndElementAndStaysSti
   EXPECT_EQ(a.CurrentStateName(), "");
   EXPECT_EQ(a.Controller(), nullptr);
   EXPECT_EQ(log_->Count((Folder() / "broken.json").string() +
-                        ": state \"Idle\", clip: \"length\": must be above 0"),
+                        ": state \"Idle\", clip: \"length\": must not be below 0.01"),
             1u);
+}
+
+// In a scene file, an animator whose controller cannot be loaded fails the whole load, like any other bad
+// field: the game must not run on with creatures that never animate.
+TEST_F(AnimationTest, SceneWithABadControllerFailsToLoadAndKeepsTheCurrentScene) {
+  WriteController("walker", kWalker);
+  WriteController("broken", R"({"states": [{"name": "Idle", "clip": {"name": "idle", "length": 1e999}}]})");
+  std::filesystem::path scenes = Folder().parent_path() / "scenes";
+  std::filesystem::create_directories(scenes);
+  auto scene = [&](const std::string& name, const std::string& controller) {
+    std::ofstream(scenes / (name + ".json"))
+        << R"({"objects": [{"name": "Herd", "children": [{"name": "Deer", "components": [
+               {"type": "Animator", "controller": ")" +
+               controller + R"("}]}]}]})";
+  };
+  scene("good", "walker");
+  scene("broken", "broken");
+  scene("missing", "nowhere");
+  engine_.LoadSceneNow("good");
+  for (const char* name : {"broken", "missing"}) {
+    try {
+      engine_.LoadSceneNow(name);
+      ADD_FAILURE() << name << " loaded";
+    } catch (const LoadError& e) {
+      EXPECT_THAT(e.what(),
+                  HasSubstr(std::string(name) +
+                            R"(.json: object "Herd/Deer", component "Animator", field "controller": )"));
+    }
+  }
+  EXPECT_EQ(engine_.ActiveScene().Name(), "good");
+  EXPECT_EQ(engine_.FindPath("Herd/Deer")->GetComponent<Animator>()->CurrentStateName(), "Idle");
 }
 
 TEST(AnimatorWithoutSystem, SaysTheEngineLacksTheAnimationSystem) {

@@ -141,6 +141,16 @@ TEST_F(AnimationTest, BadControllerFileNamesTheFileAndTheElement) {
        "any_state_transitions[0], conditions[0]: \"Speed\" is a float"},
       {R"({"default_state": "Run", "states": [{"name": "Idle", "clip": {"name": "idle", "length": 1}}]})",
        "default_state: no state is named \"Run\""},
+      // Bounds that keep one frame from covering an unbounded number of passes.
+      {R"({"states": [{"name": "Idle", "speed": 1e30, "clip": {"name": "idle", "length": 1, "loop": true}}]})",
+       "state \"Idle\": \"speed\": must not be above 100"},
+      {R"({"states": [{"name": "Idle", "clip": {"name": "idle", "length": 1e-9, "loop": true}}]})",
+       "state \"Idle\", clip: \"length\": must not be below 0.01"},
+      {R"({"states": [{"name": "Idle", "clip": {"name": "idle", "length": 1e40}}]})",
+       "state \"Idle\", clip: \"length\": must not be above 3600"},
+      // What the JSON library itself refuses is a load error too.
+      {R"({"states": [{"name": "Idle", "clip": {"name": "idle", "length": 1e999}}]})", "number overflow"},
+      {std::string(300, '[') + std::string(300, ']'), "nested deeper than"},
   };
   for (const Case& c : cases) {
     WriteController("bad", c.json);

@@ -101,8 +101,20 @@ TEST_F(ConsoleTest, EveryBadLineGetsOneFailureAndTheConsoleGoesOn) {
       {R"({"cmd": "host", "object": "Leader", "method": "Hide"})", "missing argument \"arg\""},
       {R"({"cmd": "hostcalls", "since": "1"})", "whole number"},
       {R"({"cmd": "load", "scene": "nowhere"})", "no scene file"},
+      {R"({"cmd": "load", "scene": "../prefabs/player"})", "not a scene name"},
+      {R"({"cmd": "load", "scene": ".hidden"})", "not a scene name"},
       {R"({"cmd": "quit", "now": true})", "unknown argument \"now\""},
+      // What the JSON library refuses gets a plain reason, not the library's own exception text.
+      {R"({"cmd": "step", "frames": 1e999})", "not valid JSON: number overflow"},
+      {R"({"cmd": "prefs_set", "key": "Gold", "value": -1e400})", "not valid JSON: number overflow"},
+      {R"({"cmd": "set", "path": "Herd", "field": "tag", "value": )" + std::string(100, '[') +
+           std::string(100, ']') + "}",
+       "nested deeper than 64"},
+      // The whole line counts: what follows a NUL must not be dropped unseen.
+      {std::string(R"({"cmd": "step", "frames": 1})") + '\0' + R"({"cmd": "quit"})", "NUL byte"},
+      {std::string(R"({"cmd": "step", "frames": 1)") + '\0' + "}", "NUL byte"},
   };
+  data.Write("prefabs/player.json", R"({"object": {"name": "Player"}})");
   std::string input;
   for (const Case& c : cases) input += c.line + "\n";
   input += R"({"cmd": "step", "frames": 1})";
@@ -116,6 +128,7 @@ TEST_F(ConsoleTest, EveryBadLineGetsOneFailureAndTheConsoleGoesOn) {
     SCOPED_TRACE(cases[i].line);
     EXPECT_EQ(replies[i]["ok"], false);
     EXPECT_NE(replies[i].value("error", "").find(cases[i].error), std::string::npos) << replies[i].dump();
+    EXPECT_EQ(replies[i].value("error", "").find("json.exception"), std::string::npos) << replies[i].dump();
   }
   // None of the refused commands ran a frame or changed what they named.
   EXPECT_EQ(replies.back()["ok"], true);
@@ -193,6 +206,18 @@ TEST_F(ConsoleTest, TreeListsObjectsInHierarchyOrderWithInactiveOnes) {
   Json subtree = Ok({{"cmd", "tree"}, {"path", "Herd/Leader"}})["objects"];
   ASSERT_EQ(subtree.size(), 1u);
   EXPECT_EQ(subtree[0]["path"], "Herd/Leader");
+}
+
+// A scene that fails to load during a game leaves the step's reply and the frame as they always are.
+TEST_F(ConsoleTest, ABrokenSceneSwitchIsLoggedAndTheStepGoesOn) {
+  data.Write("scenes/broken.json", R"({"objects": [{"name": "Grass", "children": [{"name": false}]}]})");
+  Ok({{"cmd", "load"}, {"scene", "broken"}});
+  Json step = Ok({{"cmd", "step"}, {"frames", 2}});
+  EXPECT_EQ(step["frame"], 2);
+  EXPECT_EQ(step["scene"], engine.ActiveScene().Name());
+  EXPECT_NE(engine.FindPath("Herd"), nullptr);
+  EXPECT_TRUE(ring->Contains("broken.json: object \"Grass/#0\", field \"name\": expected a text"));
+  EXPECT_TRUE(ring->Contains("the current scene stays"));
 }
 
 TEST_F(ConsoleTest, TreeAndPathsReachSurvivingObjects) {

@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "engine/core/layers.h"
@@ -79,6 +83,59 @@ TEST_F(ColliderTest, ASceneFileDescribesTerrainBodiesAndTriggers) {
   std::optional<RaycastHit> hit = world.Raycast({10, 20, 10}, {0, -1, 0}, 100, Layers::Bit(Layers::kGround));
   ASSERT_TRUE(hit);
   EXPECT_EQ(hit->object->Name(), "Ground");
+}
+
+// The terrain's heights live in a file of their own; a missing or mismatched one fails the scene's load, so
+// that the game never runs on without ground.
+TEST(TerrainFile, LoadsWithTheSceneOrFailsItNamingTheFile) {
+  RegisterPhysicsTypes();
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("wh_terrain_file_" + std::to_string(::getpid()));
+  fs::create_directories(dir / "scenes");
+  fs::create_directories(dir / "terrain");
+  auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; };
+  auto scene = [](const std::string& field) {
+    return R"({"objects": [{"name": "Ground", "components": [{"type": "TerrainCollider", "height_field": {
+        "columns": 3, "rows": 3, "size": [20, 20], "origin": [-10, 0, -10], )" +
+           field + "}}]}]}";
+  };
+  write("terrain/dip.json", R"({"heights": [1, 0.5, 1, 0.5, 0, 0.5, 1, 0.5, 1]})");
+  write("terrain/short.json", R"({"heights": [1, 0.5, 1, 0.5, 0, 0.5, 1, 0.5]})");
+  write("terrain/words.json", R"({"heights": [1, 0.5, 1, 0.5, "low", 0.5, 1, 0.5, 1]})");
+  write("scenes/good.json", scene(R"("heights_file": "dip")"));
+  Engine engine(EngineConfig{dir.string()});
+  PhysicsWorld world;
+  engine.AddSystem(world);
+  engine.LoadSceneNow("good");
+  auto* ground = engine.FindPath("Ground")->GetComponent<TerrainCollider>();
+  ASSERT_EQ(ground->height_field.heights.size(), 9u);
+  EXPECT_FLOAT_EQ(HeightAt(ground->height_field, 0, 0), 0.0f);
+
+  struct Case {
+    const char* field;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"("heights_file": "gone")", "terrain/gone.json: cannot be read"},
+      {R"("heights_file": "short")", "terrain/short.json: holds 8 heights; the 3 x 3 grid"},
+      {R"("heights_file": "words")", "terrain/words.json: heights[4]: expected a number"},
+      {R"("heights_file": "dip", "heights": [1])", "give \"heights\" or \"heights_file\", not both"},
+      {R"("heights": [1, 2, 3])", "holds 3 heights; the 3 x 3 grid needs 9"},
+      {R"("heights": [])", "holds 0 heights"},
+  };
+  for (const Case& c : cases) {
+    write("scenes/bad.json", scene(c.field));
+    try {
+      engine.LoadSceneNow("bad");
+      ADD_FAILURE() << c.field << " loaded";
+    } catch (const LoadError& e) {
+      EXPECT_THAT(e.what(),
+                  ::testing::HasSubstr(R"(bad.json: object "Ground", component "TerrainCollider")"));
+      EXPECT_THAT(e.what(), ::testing::HasSubstr(c.message));
+    }
+  }
+  EXPECT_EQ(engine.ActiveScene().Name(), "good");
+  fs::remove_all(dir);
 }
 
 }  // namespace

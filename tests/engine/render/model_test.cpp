@@ -1,7 +1,10 @@
 #include "engine/render/model.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -15,6 +18,7 @@ const char* const kKinds[] = {"zebra", "elephant", "lion",       "crocodile", "w
 
 TEST(ModelLibrary, HasEveryCreatureKindAndThePlayer) {
   ModelLibrary library = ModelLibrary::LoadFolder(WH_SOURCE_DIR "/data/models");
+  EXPECT_TRUE(library.Errors().empty()) << library.Errors().front();
   for (const char* kind : kKinds) {
     const Model* model = library.Find(kind);
     ASSERT_NE(model, nullptr) << kind;
@@ -89,6 +93,31 @@ TEST(ParseModel, ErrorsNameTheFileAndThePart) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
+}
+
+// One broken model file costs its own model only, and its message names the file.
+TEST(ModelLibrary, ABadFileIsLeftOutAndNamedWhileTheOthersLoad) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("wh_models_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; };
+  write("a_good.json", R"({"name": "cube", "parts": [{"shape": "box"}]})");
+  write("b_name.json", R"({"name": 5, "parts": [{"shape": "box"}]})");
+  write("c_syntax.json", R"({"name": "x", )");
+  write("d_parent.json", R"({"name": "y", "parts": [{"shape": "box", "parent": 3}]})");
+  write("e_good.json", R"({"name": "ball", "parts": [{"shape": "sphere"}]})");
+  ModelLibrary library = ModelLibrary::LoadFolder(dir.string());
+  EXPECT_NE(library.Find("cube"), nullptr);
+  EXPECT_NE(library.Find("ball"), nullptr);
+  EXPECT_EQ(library.All().size(), 2u);
+  ASSERT_EQ(library.Errors().size(), 3u);
+  for (const char* file : {"b_name.json", "c_syntax.json", "d_parent.json"}) {
+    bool named = false;
+    for (const std::string& error : library.Errors())
+      named |= error.rfind((dir / file).string() + ": ", 0) == 0;
+    EXPECT_TRUE(named) << file;
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
