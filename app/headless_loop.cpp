@@ -1,13 +1,13 @@
 #include "app/headless_loop.h"
 
-#include "engine/core/engine.h"
-
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <thread>
+
+#include "engine/core/engine.h"
 
 namespace wh {
 namespace {

@@ -12,7 +12,9 @@
 #include "game/allies/ally_controller.h"
 #include "game/allies/ally_script.h"
 #include "game/allies/neutral_to_ally.h"
+#include "game/bridge/ad_controls.h"
 #include "game/bridge/ad_manager.h"
+#include "game/bridge/desktop_host_screens.h"
 #include "game/bridge/email_manager.h"
 #include "game/bridge/more_game_manager.h"
 #include "game/bridge/policy_manager.h"
@@ -26,6 +28,17 @@
 #include "game/creatures/npc_attack_smb.h"
 #include "game/creatures/npc_auto_battle_range.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/menu/cross_promo_banner.h"
+#include "game/menu/earn_button.h"
+#include "game/menu/first_script.h"
+#include "game/menu/lvl_button.h"
+#include "game/menu/menu_controller.h"
+#include "game/menu/rate_us_data.h"
+#include "game/menu/reward_spin_script.h"
+#include "game/menu/reward_spin_ui_handler.h"
+#include "game/menu/spin_wheel.h"
+#include "game/menu/url_button.h"
+#include "game/menu/urls_manager.h"
 #include "game/missions/achievement_attribute.h"
 #include "game/missions/achievement_controller.h"
 #include "game/missions/achievement_quest_find.h"
@@ -42,6 +55,7 @@
 #include "game/missions/task_giver_controller.h"
 #include "game/missions/task_giver_windows.h"
 #include "game/player/enemies_interractible_sercher.h"
+#include "game/player/follow_camera.h"
 #include "game/player/food.h"
 #include "game/player/height_slider.h"
 #include "game/player/interractable_sercher.h"
@@ -66,7 +80,15 @@
 #include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
 #include "game/ui/statistic_box.h"
+#include "game/ui/test_ui.h"
+#include "game/ui/upgrade_box.h"
+#include "game/ui/upgrade_item.h"
 #include "game/ui/win_screen.h"
+#include "game/world/lights_blink.h"
+#include "game/world/player_clouds.h"
+#include "game/world/position_camera_in_base.h"
+#include "game/world/rotate.h"
+#include "game/world/set_day_time.h"
 
 namespace wh {
 
@@ -74,6 +96,8 @@ void RegisterGameTypes() {
   Registry::Register<Loading>("Loading");
   Registry::Register<MonoPull>("MonoPull");
   Registry::Register<ADManager>("ADManager");
+  Registry::Register<AdControls>("AdControls");
+  Registry::Register<DesktopHostScreens>("DesktopHostScreens");
   Registry::Register<EmailManager>("EmailManager");
   Registry::Register<MoreGameManager>("MoreGameManager");
   Registry::Register<PolicyManager>("PolicyManager");
@@ -88,6 +112,11 @@ void RegisterGameTypes() {
   Registry::Register<PopupInfo>("PopupInfo");
   Registry::Register<SaveNotice>("SaveNotice");
   Registry::Register<DeadScreen>("DeadScreen");
+  Registry::Register<UpgradeBox>("UpgradeBox");
+  Registry::Register<UpgradeItem>("UpgradeItem");
+  Registry::Register<TestUI>("TestUI");
+  Registry::Register<Vlog>("Vlog");
+  Registry::Register<InfoWindow>("InfoWindow");
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");
   Registry::Register<AntController>("AntController");
@@ -114,6 +143,7 @@ void RegisterGameTypes() {
   Registry::Register<LooseScrin>("LooseScrin");
   Registry::Register<PlayerController>("PlayerController");
   Registry::Register<PlayerGroundChecker>("PlayerGroundChecker");
+  Registry::Register<FollowCamera>("FollowCamera");
   Registry::Register<HeightSlider>("HeightSlider");
   Registry::Register<PlayerStartPosition>("PlayerStartPosition");
   Registry::Register<InterractableSercher>("InterractableSercher");
@@ -125,6 +155,22 @@ void RegisterGameTypes() {
   Registry::Register<NPCAutoBattleRange>("NPCAutoBattleRange");
   Registry::Register<AnimationEventRef>("AnimationEventRef");
   Registry::Register<Ally>("Ally");
+  Registry::Register<FirstScript>("FirstScript");
+  Registry::Register<LvlButton>("LvlButton");
+  Registry::Register<MenuController>("MenuController");
+  Registry::Register<RewardSpinScript>("RewardSpinScript");
+  Registry::Register<RewardSpinUIHandler>("RewardSpinUIHandler");
+  Registry::Register<SpinWheel>("SpinWheel");
+  Registry::Register<EarnButton>("EarnButton");
+  Registry::Register<CrossPromoBanner>("CrossPromoBanner");
+  Registry::Register<URLButton>("URLButton");
+  Registry::Register<URLsManager>("URLsManager");
+  Registry::Register<RateUsData>("RateUsData");
+  Registry::Register<SetDayTime>("SetDayTime");
+  Registry::Register<LightsBlink>("LightsBlink");
+  Registry::Register<PlayerClouds>("PlayerClouds");
+  Registry::Register<Rotate>("Rotate");
+  Registry::Register<PositionCameraInBase>("PositionCameraInBase");
   Registry::Register<AllyController>("AllyController");
   Registry::Register<allyScript>("allyScript");
   Registry::Register<neutralToAlly>("neutralToAlly");

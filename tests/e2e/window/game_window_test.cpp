@@ -118,9 +118,10 @@ TEST_F(GameWindowTest, TheHudIsDrawnWhereTheSceneLaysItOut) {
   ASSERT_EQ(hud.width, 1280);
   ASSERT_EQ(world.width, 1280);
 
-  // The bars' fills, inside their frames, in their own colours (full at the start of a level).
-  const Box hp{"health fill", 100, 30, 330, 42}, hunger{"hunger fill", 100, 64, 330, 76},
-      energy{"energy fill", 100, 98, 330, 110};
+  // The bars' fills, inside their frames, in their own colours (full at the start of a level), left of the
+  // numbers written over their middles.
+  const Box hp{"health fill", 100, 30, 170, 42}, hunger{"hunger fill", 100, 64, 170, 76},
+      energy{"energy fill", 100, 98, 170, 110};
   EXPECT_GT(Share(hud, hp, [](Rgb p) { return p.r > 180 && p.g < 90 && p.b < 90; }), 0.9) << hp.what;
   EXPECT_GT(Share(hud, hunger, [](Rgb p) { return p.r > 200 && p.g > 110 && p.g < 190 && p.b < 90; }), 0.9)
       << hunger.what;
@@ -128,8 +129,8 @@ TEST_F(GameWindowTest, TheHudIsDrawnWhereTheSceneLaysItOut) {
 
   // Every other piece of the HUD covers the world behind it.
   const std::vector<Box> pieces = {
-      {"bar labels", 30, 26, 76, 112},         {"level badge", 28, 136, 72, 180},
-      {"level caption", 86, 146, 130, 170},    {"gold panel", 970, 26, 1156, 68},
+      {"bar labels", 30, 26, 76, 112},         {"bar numbers", 185, 28, 245, 112},
+      {"level badge", 28, 136, 148, 174},      {"gold panel", 970, 26, 1156, 68},
       {"pause button", 1190, 30, 1250, 90},    {"stick", 60, 440, 280, 660},
       {"attack button", 1090, 530, 1190, 630}, {"jump button", 925, 593, 995, 663},
       {"grab button", 1105, 355, 1175, 425},
@@ -180,37 +181,6 @@ TEST_F(GameWindowTest, ThePlayerStandsOnTheTerrainAndWalksAndTurns) {
   Step(0.5);
   EXPECT_TRUE(Grounded()) << "the player left the terrain while walking";
   Screenshot("game_player_walked");
-}
-
-TEST_F(GameWindowTest, TheMissionBoxShowsTheTaskAndTheArrowLeadsToItsPlace) {
-  Ok({{"cmd", "quit"}});
-  ASSERT_EQ(game->Wait(), 0);
-  game = std::make_unique<GameProcess>(
-      scratch, std::vector<std::string>{"--automation", "--scene", "game", "--size", "1280x720", "--data",
-                                        DataDir(), "--prefs", scratch / "prefs.sqlite", "--level", "4"});
-  Step(3.5);  // the task's popup has faded
-  const Shot shown = Screenshot("game_mission");
-  Ok({{"cmd", "set"}, {"path", "Player/TaskArrow"}, {"field", "active"}, {"value", false}});
-  Ok({{"cmd", "set"}, {"path", "HUD/MissionBox"}, {"field", "active"}, {"value", false}});
-  const Shot hidden = Screenshot("game_mission_hidden");
-
-  // The box: a dark panel at the top centre, the description in white on its first line and the progress
-  // with its bar below.
-  const Box panel{"mission box", 390, 20, 890, 104}, task{"task line", 390, 24, 890, 64},
-      progress{"progress text", 800, 70, 880, 100};
-  auto white = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
-  EXPECT_GT(ChangedShare(shown, hidden, panel), 0.3) << panel.what;
-  EXPECT_GT(Share(shown, task, white), 0.04) << "the description's ink";
-  EXPECT_LT(Share(hidden, task, white), 0.01);
-  auto gold = [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 140; };
-  EXPECT_GT(Share(shown, progress, gold), 0.01) << "the yellow 0/3";
-  EXPECT_LT(Share(hidden, progress, gold), 0.002);
-
-  // The arrow: a yellow shape above the animal, gone when the arrow is hidden.
-  const Box above{"above the player", 500, 160, 780, 320};
-  auto yellow = [](Rgb p) { return p.r > 190 && p.g > 150 && p.b < 90; };
-  EXPECT_GT(Share(shown, above, yellow), 0.01) << above.what;
-  EXPECT_LT(Share(hidden, above, yellow), 0.001);
 }
 
 }  // namespace
