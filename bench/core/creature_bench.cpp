@@ -46,9 +46,12 @@ class Creature : public Component {
     StartRoutine("cr_AttackCooldownTimer", cr_AttackCooldownTimer());
   }
   void OnFrame() override {
-    anim->SetBool("Idle", (heard & 64) == 0);
-    anim->SetBool("Agrro", (heard & 128) != 0);
-    anim->SetFloat("Speed", 1.0f + static_cast<float>(heard & 3));
+    static const NameId kIdle("Idle"), kAgrro("Agrro"), kSpeed("Speed"), kMoving("Moving");
+    anim->SetBool(kIdle, (heard & 64) == 0);
+    anim->SetBool(kAgrro, (heard & 128) != 0);
+    anim->SetFloat(kSpeed, 1.0f + static_cast<float>(heard & 3));
+    anim->SetBool(kMoving,
+                  true);  // a parameter the creature controller lacks: logged once, then only ignored
   }
   void Hear(int tick) { heard = tick; }
 

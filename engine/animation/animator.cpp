@@ -26,30 +26,30 @@ const char* TypeName(ParameterType type) {
 
 // ---- parameters ----
 
-void Animator::SetBool(std::string_view name, bool value) {
-  if (int i = Parameter(name, ParameterType::Bool); i >= 0) values_[i] = value ? 1.0f : 0.0f;
+void Animator::SetBool(NameId name, bool value, std::string_view text) {
+  if (int i = Parameter(name, text, ParameterType::Bool); i >= 0) values_[i] = value ? 1.0f : 0.0f;
 }
 
-bool Animator::GetBool(std::string_view name) {
-  int i = Parameter(name, ParameterType::Bool, true);
+bool Animator::GetBool(NameId name, std::string_view text) {
+  int i = Parameter(name, text, ParameterType::Bool, true);
   return i >= 0 && values_[i] != 0;
 }
 
-void Animator::SetFloat(std::string_view name, float value) {
-  if (int i = Parameter(name, ParameterType::Float); i >= 0) values_[i] = value;
+void Animator::SetFloat(NameId name, float value, std::string_view text) {
+  if (int i = Parameter(name, text, ParameterType::Float); i >= 0) values_[i] = value;
 }
 
-float Animator::GetFloat(std::string_view name) {
-  int i = Parameter(name, ParameterType::Float);
+float Animator::GetFloat(NameId name, std::string_view text) {
+  int i = Parameter(name, text, ParameterType::Float);
   return i >= 0 ? values_[i] : 0.0f;
 }
 
-void Animator::SetTrigger(std::string_view name) {
-  if (int i = Parameter(name, ParameterType::Trigger); i >= 0) values_[i] = 1;
+void Animator::SetTrigger(NameId name, std::string_view text) {
+  if (int i = Parameter(name, text, ParameterType::Trigger); i >= 0) values_[i] = 1;
 }
 
-void Animator::ResetTrigger(std::string_view name) {
-  if (int i = Parameter(name, ParameterType::Trigger); i >= 0) values_[i] = 0;
+void Animator::ResetTrigger(NameId name, std::string_view text) {
+  if (int i = Parameter(name, text, ParameterType::Trigger); i >= 0) values_[i] = 0;
 }
 
 Json Animator::ParametersJson() {
@@ -66,25 +66,32 @@ Json Animator::ParametersJson() {
   return out;
 }
 
-int Animator::ParameterId(std::string_view name, ParameterType type) { return Parameter(name, type); }
+int Animator::ParameterId(std::string_view name, ParameterType type) {
+  return Parameter(NameId::Find(name), name, type);
+}
 
-int Animator::Parameter(std::string_view name, ParameterType type, bool trigger_as_bool) {
+int Animator::Parameter(NameId name, std::string_view text, ParameterType type, bool trigger_as_bool) {
   if (!Ready()) return -1;
-  int i = controller_->FindParameter(name);
-  if (i >= 0) {
+  // Binding interns the controller's names: a text looked up before the first bind is looked up again.
+  if (name.IsNone()) name = NameId::Find(text);
+  for (size_t i = 0; i < parameter_names_.size(); ++i) {
+    if (parameter_names_[i] != name) continue;
     ParameterType actual = controller_->parameters[i].type;
-    if (actual == type || (trigger_as_bool && actual == ParameterType::Trigger)) return i;
+    if (actual == type || (trigger_as_bool && actual == ParameterType::Trigger)) return static_cast<int>(i);
+    break;
   }
-  ReportMissing(std::string(TypeName(type)) + " parameter", name);
+  ReportMissing(type, text);
   return -1;
 }
 
-void Animator::ReportMissing(std::string_view what, std::string_view name) {
-  // Game code writes some parameters every frame: one line per name is enough to find the mistake.
-  std::string key = std::string(what) + " " + std::string(name);
+void Animator::ReportMissing(ParameterType type, std::string_view text) {
+  // Game code writes some parameters every frame: one line per name is enough to find the mistake. The
+  // name is interned here, once, so that the check on later calls builds nothing.
+  const Reported key{type, NameId(text)};
   if (std::find(reported_.begin(), reported_.end(), key) != reported_.end()) return;
   reported_.push_back(key);
-  Log::Info("animator on {}: controller {} has no {} \"{}\"", Name(), controller_->file, what, name);
+  Log::Info("animator on {}: controller {} has no {} parameter \"{}\"", Name(), controller_->file,
+            TypeName(type), text);
 }
 
 // ---- states ----
@@ -121,18 +128,23 @@ const AnimatorController* Animator::Controller() { return Ready() ? controller_.
 // ---- events ----
 
 void Animator::SendEvent(std::string_view operation, const Json& argument) {
+  Deliver(NameId::Find(operation), Json::array({argument}));
+}
+
+void Animator::Deliver(NameId operation, const Json& arguments) {
+  static const Json kNoArguments = Json::array();
+  if (operation.IsNone()) return;  // never interned: no type receives it
   Object& object = GetObject();
   // By index: a receiver may add components to this object.
   for (size_t i = 0; i < object.Components().size(); ++i) {
     Component& c = *object.Components()[i];
     const MethodInfo* method = c.Type().FindMethod(operation);
     if (!method || !method->receivable) continue;
-    Json args = Json::array();
-    if (method->arity == 1) args.push_back(argument);
     try {
-      method->invoke(c, args);
+      method->invoke(c, method->arity == 1 ? arguments : kNoArguments);
     } catch (const FieldError& e) {
-      Log::Info("animation event {} on {} refused by {}: {}", operation, Name(), c.Type().Name(), e.what());
+      Log::Info("animation event {} on {} refused by {}: {}", operation.Str(), Name(), c.Type().Name(),
+                e.what());
     }
   }
 }
@@ -209,7 +221,7 @@ void Animator::FireEvents(size_t state, double from, double to) {
     for (const ClipEvent& event : clip.events) {
       const double at = pass * length + event.time;
       if (at < from || at >= to) continue;
-      SendEvent(event.operation, event.argument);
+      Deliver(event.operation_id, event.arguments);
       if (Interrupted(state)) return;
     }
   }
@@ -274,6 +286,7 @@ bool Animator::Bind() {
   controller_.reset();
   behaviours_.clear();
   reported_.clear();
+  parameter_names_.clear();
   if (controller.empty()) return false;
   AnimationSystem* system = GetEngine().GetSystem<AnimationSystem>();
   if (!system) {
@@ -287,6 +300,7 @@ bool Animator::Bind() {
     Log::Error("animator on {}: {}", Name(), e.what());
     return false;
   }
+  for (const AnimatorParameter& p : controller_->parameters) parameter_names_.emplace_back(p.name);
   for (const AnimatorState& state : controller_->states) {
     auto& list = behaviours_.emplace_back();
     for (const std::string& type : state.behaviours) {

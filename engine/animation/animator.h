@@ -34,12 +34,20 @@ class Animator : public Component {
   // Parameters by name; the first use loads the controller. A name the controller lacks, or one of another
   // type, is ignored (logged once) and reads as false or 0. GetBool also reads triggers: true while set
   // and not yet consumed by a transition.
-  void SetBool(std::string_view name, bool value);
-  bool GetBool(std::string_view name);
-  void SetFloat(std::string_view name, float value);
-  float GetFloat(std::string_view name);
-  void SetTrigger(std::string_view name);
-  void ResetTrigger(std::string_view name);
+  // Code that sets parameters every frame keeps the interned name (`static const NameId kSpeed("Speed");`):
+  // the id overloads compare numbers only, and neither form allocates, also for a missing name.
+  void SetBool(std::string_view name, bool value) { SetBool(NameId::Find(name), value, name); }
+  bool GetBool(std::string_view name) { return GetBool(NameId::Find(name), name); }
+  void SetFloat(std::string_view name, float value) { SetFloat(NameId::Find(name), value, name); }
+  float GetFloat(std::string_view name) { return GetFloat(NameId::Find(name), name); }
+  void SetTrigger(std::string_view name) { SetTrigger(NameId::Find(name), name); }
+  void ResetTrigger(std::string_view name) { ResetTrigger(NameId::Find(name), name); }
+  void SetBool(NameId name, bool value) { SetBool(name, value, name.Str()); }
+  bool GetBool(NameId name) { return GetBool(name, name.Str()); }
+  void SetFloat(NameId name, float value) { SetFloat(name, value, name.Str()); }
+  float GetFloat(NameId name) { return GetFloat(name, name.Str()); }
+  void SetTrigger(NameId name) { SetTrigger(name, name.Str()); }
+  void ResetTrigger(NameId name) { ResetTrigger(name, name.Str()); }
 
   // The same by slot, for code that writes parameters every frame: look the slot up once with ParameterId
   // (-1, logged once, when the controller lacks the name or gives it another type), then write by slot
@@ -84,14 +92,25 @@ class Animator : public Component {
   bool Bind();
   // Bind, except inside Advance.
   bool Ready();
-  void ReportMissing(std::string_view what, std::string_view name);
-  void Restart();
+  // `text` is the name as the caller wrote it, for the report when it is missing; `name` is its id, or
+  // none when the text had not been interned yet.
+  void SetBool(NameId name, bool value, std::string_view text);
+  bool GetBool(NameId name, std::string_view text);
+  void SetFloat(NameId name, float value, std::string_view text);
+  float GetFloat(NameId name, std::string_view text);
+  void SetTrigger(NameId name, std::string_view text);
+  void ResetTrigger(NameId name, std::string_view text);
   void SetValueAt(int id, float value) {
     if (id >= 0 && static_cast<size_t>(id) < values_.size()) values_[id] = value;
   }
   float ValueAt(int id) const { return id >= 0 && static_cast<size_t>(id) < values_.size() ? values_[id] : 0.0f; }
   // Index of parameter `name` when it has type `type` (a trigger also answers Bool reads), else -1.
-  int Parameter(std::string_view name, ParameterType type, bool trigger_as_bool = false);
+  int Parameter(NameId name, std::string_view text, ParameterType type, bool trigger_as_bool = false);
+  void ReportMissing(ParameterType type, std::string_view text);
+  // Calls `operation` on every component of this object that receives it; `arguments` holds the one
+  // argument for receivers that take one.
+  void Deliver(NameId operation, const Json& arguments);
+  void Restart();
   bool ConditionsHold(const AnimatorTransition& t) const;
   bool ExitTimeReached(const AnimatorTransition& t, double from, double to) const;
   const AnimatorTransition* ChooseTransition(double from, double to) const;
@@ -107,10 +126,16 @@ class Animator : public Component {
   std::vector<float> values_;  // per parameter; bools and triggers as 0 or 1
   std::vector<std::vector<std::unique_ptr<StateBehaviour>>> behaviours_;  // per state
   size_t current_ = 0;
-  int entered_ = -1;                   // the state whose enter callbacks ran and whose exit has not, or -1
-  bool restart_ = false;               // Play asked for the current state again
-  double time_ = 0;                    // clip seconds in the current state
-  std::vector<std::string> reported_;  // names already logged as missing
+  int entered_ = -1;                     // the state whose enter callbacks ran and whose exit has not, or -1
+  bool restart_ = false;                 // Play asked for the current state again
+  double time_ = 0;                      // clip seconds in the current state
+  std::vector<NameId> parameter_names_;  // per parameter of the controller
+  struct Reported {
+    ParameterType type;
+    NameId name;
+    bool operator==(const Reported&) const = default;
+  };
+  std::vector<Reported> reported_;  // missing parameters already logged
   static constexpr size_t kNotAnimated = SIZE_MAX;
   size_t system_index_ = kNotAnimated;  // its place in the AnimationSystem's list
 };

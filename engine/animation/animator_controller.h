@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/fields.h"
+#include "engine/core/name_id.h"
 
 namespace wh {
 
@@ -24,7 +25,9 @@ struct AnimatorParameter {
 struct ClipEvent {
   float time = 0;  // seconds of clip time
   std::string operation;
-  Json argument;  // null when the event carries none
+  Json argument;        // null when the event carries none
+  NameId operation_id;  // `operation`, interned
+  Json arguments;       // [argument]: the argument list of a receiver that takes one
 };
 
 struct AnimationClip {

@@ -200,6 +200,8 @@ class ControllerParser {
              "\"argument\": expected a text, number or true/false, found " + JsonTypeName(event.argument));
       }
     }
+    event.operation_id = NameId(event.operation);
+    event.arguments = Json::array({event.argument});
     return event;
   }
 

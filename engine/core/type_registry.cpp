@@ -35,6 +35,13 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view name) const {
   return nullptr;
 }
 
+const MethodInfo* TypeInfo::FindMethod(NameId name) const {
+  for (const auto& m : methods_) {
+    if (m.id == name) return &m;
+  }
+  return nullptr;
+}
+
 std::unique_ptr<Component> TypeInfo::Create() const {
   std::unique_ptr<Component> c = factory_();
   c->type_ = this;

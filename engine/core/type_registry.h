@@ -27,6 +27,7 @@ enum CallbackMask : unsigned {
 // An operation of a component type that data and tools can call by name.
 struct MethodInfo {
   std::string name;
+  NameId id;  // `name`, interned
   size_t arity = 0;
   bool bindable = false;    // scene controls may be bound to it; the automation console may call it
   bool receivable = false;  // host messages and animation events may call it
@@ -42,6 +43,7 @@ class TypeInfo {
   const std::vector<MemberField<Component>>& Fields() const { return fields_; }
   const MemberField<Component>* FindField(std::string_view name) const;
   const MethodInfo* FindMethod(std::string_view name) const;
+  const MethodInfo* FindMethod(NameId name) const;  // compares ids only: for per-frame callers
   const std::vector<MethodInfo>& Methods() const { return methods_; }
   unsigned Callbacks() const { return callbacks_; }
   std::unique_ptr<Component> Create() const;
@@ -144,6 +146,7 @@ class TypeBuilder {
     }
     constexpr size_t arity = std::tuple_size_v<typename Traits::Args>;
     MethodInfo m;
+    m.id = NameId(name);
     m.name = std::move(name);
     m.arity = arity;
     m.bindable = bindable;

@@ -113,7 +113,7 @@ void MonoPull::Return(Object& obj, const std::string& key) {
   if (it == places.end() || KeyIndex(key) != static_cast<int>(it->second.key)) return;
   const Place place = it->second;
   PullNode& node = hash[place.key].second[place.entry];
-  if (node.obj != &obj) return;  // a destroyed entry's address, reused by another object
+  if (node.obj != &obj) return;                       // a destroyed entry's address, reused by another object
   if (node.active) MarkFree(place.key, place.entry);  // returning twice leaves it free once
   obj.SetActive(false);
 }

@@ -87,7 +87,7 @@ class MonoPull : public Component {
   std::vector<std::pair<std::string, std::vector<PullNode>>> hash;
   std::map<std::string, Ref<Object>, std::less<>> aux;
   std::unordered_map<std::string, size_t, KeyHash, std::equal_to<>> key_index;
-  std::vector<std::vector<size_t>> free;  // per key: a min-heap of the entries not handed out
+  std::vector<std::vector<size_t>> free;            // per key: a min-heap of the entries not handed out
   std::unordered_map<const Object*, Place> places;  // every pooled object's entry
 };
 

@@ -15,6 +15,14 @@
 #include "game/ui/sounder.h"
 
 namespace wh {
+namespace {
+
+// Animator parameters written every frame or physics step.
+const NameId kMoving("Moving");
+const NameId kSpeed("Speed");
+const NameId kIsGrounded("IsGrounded");
+
+}  // namespace
 
 void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
   t.Field("base_speed", &PlayerController::base_speed)
@@ -157,9 +165,9 @@ void PlayerController::OnFrame() {
   Walk(motion_speed * dt);
   if (anim) {
     // Turning on the spot counts as moving.
-    anim->SetBool("Moving", joystic_value.x != 0 || y != 0);
-    anim->SetFloat("Speed", std::clamp(motion_speed / base_speed * 1.2f, 0.3f, 2.0f));
-    if (anim->CurrentStateName() == "Attack1") anim->SetFloat("Speed", 1);
+    anim->SetBool(kMoving, joystic_value.x != 0 || y != 0);
+    anim->SetFloat(kSpeed, std::clamp(motion_speed / base_speed * 1.2f, 0.3f, 2.0f));
+    if (anim->CurrentStateName() == "Attack1") anim->SetFloat(kSpeed, 1);
   }
 
   // A dead zone of 0.5, and 0.3 taken off beyond it: full stick turns at 0.7 of rotation_speed.
@@ -189,14 +197,14 @@ void PlayerController::Gain() {
 }
 
 void PlayerController::GroundMotion(float motionSpeed) {
-  if (anim) anim->SetBool("IsGrounded", true);
+  if (anim) anim->SetBool(kIsGrounded, true);
   if (playerAirMotionAudioSource) playerAirMotionAudioSource->mute = true;
   if (playerMotionAudioSource) {
     playerMotionAudioSource->mute = motionSpeed == 0;
     playerMotionAudioSource->play_on_activate = true;
     playerMotionAudioSource->pitch = std::clamp(motionSpeed / base_speed, 0.65f, 1.0f);
   }
-  if (anim) anim->SetFloat("Speed", std::abs(motionSpeed / base_speed));
+  if (anim) anim->SetFloat(kSpeed, std::abs(motionSpeed / base_speed));
   const float climb = playerHeight ? playerHeight->Value() : 0;
   const float step = GetEngine().GetTime().fixed_delta_time;
   trans().Translate({0, climb * base_speed * step * 20, motionSpeed}, Space::Self);

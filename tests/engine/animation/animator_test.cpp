@@ -380,6 +380,24 @@ TEST_F(AnimationTest, UnknownOrMistypedParameterIsIgnoredAndLoggedOnce) {
   EXPECT_EQ(a.GetFloat("Speed"), 1.0f);
   EXPECT_EQ(log_->Count("no float parameter \"Sped\""), 1u);
   EXPECT_EQ(log_->Count("no bool parameter \"Speed\""), 1u);
+
+  // Kept ids reach the same parameters and share the same once-only report.
+  const NameId sped("Sped"), speed("Speed");
+  a.SetFloat(sped, 3);
+  a.SetFloat(speed, 2.5f);
+  EXPECT_EQ(a.GetFloat("Speed"), 2.5f);
+  EXPECT_EQ(a.GetFloat(speed), 2.5f);
+  EXPECT_EQ(log_->Count("no float parameter \"Sped\""), 1u);
+}
+
+TEST_F(AnimationTest, AParameterNamedByTextBeforeTheControllerFirstLoadsIsFound) {
+  // A name no other test uses: it is interned only when the controller loads, after the call began.
+  WriteController("fresh", R"({"parameters": [{"name": "FirstSeenHere", "type": "bool"}],
+    "states": [{"name": "Idle", "clip": {"name": "idle", "length": 1}}]})");
+  Animator& a = MakeAnimator("fresh");
+  a.SetBool("FirstSeenHere", true);
+  EXPECT_TRUE(a.GetBool(NameId("FirstSeenHere")));
+  EXPECT_FALSE(log_->Contains("FirstSeenHere"));
 }
 
 TEST_F(AnimationTest, AnimatorWithABadControllerLogsTheFileAndElementAndStaysStill) {
