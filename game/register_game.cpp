@@ -43,7 +43,7 @@
 #include "game/missions/achievement_controller.h"
 #include "game/missions/achievement_quest_find.h"
 #include "game/missions/bring_object_to_base.h"
-#include "game/missions/level_timer.h"
+#include "game/missions/timer.h"
 #include "game/missions/mission_box.h"
 #include "game/missions/mission_points.h"
 #include "game/missions/quest_controll.h"

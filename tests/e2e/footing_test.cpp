@@ -151,6 +151,9 @@ TEST_F(FootingTest, WalkingAnyWayFromTheStartNeverCrossesTheEdge) {
     Stick(1);
     float furthest = 0;
     for (int second = 0; second < 34; ++second) {  // 204 u at 6 u/s: far enough to reach any wall
+      // The level's animals may hunt the walker: keep it alive, so that only the wall stops it.
+      Ok({{"cmd", "set"}, {"path", kPlayer}, {"component", "PlayerController"},
+          {"field", "stats.current_values.health"}, {"value", 100}});
       Frames(60);
       const glm::vec3 p = Position();
       furthest = std::max({furthest, std::abs(p.x), std::abs(p.z)});

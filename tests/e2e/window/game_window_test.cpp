@@ -183,5 +183,36 @@ TEST_F(GameWindowTest, ThePlayerStandsOnTheTerrainAndWalksAndTurns) {
   Screenshot("game_player_walked");
 }
 
+TEST_F(GameWindowTest, TheMissionBoxShowsTheTaskAndTheArrowLeadsToItsPlace) {
+  Ok({{"cmd", "quit"}});
+  ASSERT_EQ(game->Wait(), 0);
+  game = std::make_unique<GameProcess>(
+      scratch, std::vector<std::string>{"--automation", "--scene", "game", "--size", "1280x720", "--data",
+                                        DataDir(), "--prefs", scratch / "prefs.sqlite", "--level", "6"});
+  Step(3.5);  // the task's popup has faded
+  const Shot shown = Screenshot("game_mission");
+  Ok({{"cmd", "set"}, {"path", "Player/TaskArrow"}, {"field", "active"}, {"value", false}});
+  Ok({{"cmd", "set"}, {"path", "HUD/MissionBox"}, {"field", "active"}, {"value", false}});
+  const Shot hidden = Screenshot("game_mission_hidden");
+
+  // The box: a dark panel at the top centre, the description in white on its first line and the progress
+  // with its bar below.
+  const Box panel{"mission box", 390, 20, 890, 104}, task{"task line", 390, 24, 890, 64},
+      progress{"progress text", 800, 70, 880, 100};
+  auto white = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  EXPECT_GT(ChangedShare(shown, hidden, panel), 0.3) << panel.what;
+  EXPECT_GT(Share(shown, task, white), 0.04) << "the description's ink";
+  EXPECT_LT(Share(hidden, task, white), 0.01);
+  auto gold = [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 140; };
+  EXPECT_GT(Share(shown, progress, gold), 0.01) << "the yellow 0/5";
+  EXPECT_LT(Share(hidden, progress, gold), 0.002);
+
+  // The arrow: a yellow shape above the animal, gone when the arrow is hidden.
+  const Box above{"above the player", 500, 160, 780, 320};
+  auto yellow = [](Rgb p) { return p.r > 190 && p.g > 150 && p.b < 90; };
+  EXPECT_GT(Share(shown, above, yellow), 0.01) << above.what;
+  EXPECT_LT(Share(hidden, above, yellow), 0.001);
+}
+
 }  // namespace
 }  // namespace wh::e2e

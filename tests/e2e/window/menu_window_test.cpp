@@ -141,10 +141,15 @@ TEST_P(MenuWindowTest, TheUpgradePanelFitsTheScreen) {
 }
 
 TEST_P(MenuWindowTest, ANightLevelIsDarkAndADayLevelBright) {
+  // The sky alone: the HUD's top row (bars, mission box, gold) would darken the band measured.
+  auto sky = [this](const std::string& name) {
+    Ok({{"cmd", "set"}, {"path", "HUD"}, {"field", "active"}, {"value", false}});
+    return Screenshot(name);
+  };
   Start("game", {"--level", "4"});
-  const double night = Screenshot("game_night_level");
+  const double night = sky("game_night_level");
   Start("game", {"--level", "5"});
-  const double day = Screenshot("game_day_level");
+  const double day = sky("game_day_level");
   EXPECT_LT(night, 60) << "the night sky";
   EXPECT_GT(day, 120) << "the day sky";
 }

@@ -4,7 +4,7 @@
 #include "engine/physics/sphere_collider.h"
 #include "game/core/static_data.h"
 #include "game/missions/bring_object_to_base.h"
-#include "game/missions/level_timer.h"
+#include "game/missions/timer.h"
 #include "game/missions/mission_points.h"
 #include "game/missions/task_aux_script.h"
 #include "tests/game/missions/mission_fixture.h"

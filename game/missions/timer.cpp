@@ -1,4 +1,4 @@
-#include "game/missions/level_timer.h"
+#include "game/missions/timer.h"
 
 #include "engine/core/log.h"
 #include "game/core/static_data.h"
