@@ -24,6 +24,10 @@ Platform::Platform(Engine& engine, PrefsSystem& prefs, Window* window, Renderer*
     render_.AddScreenLayer(*ui_layer_);
   }
   engine.AddSystem(render_);
+  if (window) {
+    downloads_ = std::make_unique<DownloadSystem>();
+    engine.AddSystem(*downloads_);
+  }
   engine.AddSystem(prefs_);
   StaticData::UsePreferences(prefs_.Store());
 }
@@ -34,6 +38,7 @@ Platform::~Platform() {
        std::initializer_list<EngineSystem*>{&prefs_, &render_, &ui_, &audio_, &animation_, &physics_}) {
     engine_.RemoveSystem(*system);
   }
+  if (downloads_) engine_.RemoveSystem(*downloads_);
 }
 
 }  // namespace wh

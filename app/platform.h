@@ -8,6 +8,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/automation/prefs_system.h"
 #include "engine/core/engine.h"
+#include "engine/net/downloads.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/render_system.h"
 #include "engine/ui/ui_system.h"
@@ -39,6 +40,7 @@ class Platform {
   UiSystem ui_;
   RenderSystem render_;
   std::unique_ptr<ScreenLayer> ui_layer_;
+  std::unique_ptr<DownloadSystem> downloads_;  // only with a window: a headless run stays off the network
 };
 
 }  // namespace wh

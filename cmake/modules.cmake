@@ -11,7 +11,8 @@ wh_library(wh_audio DIRS engine/audio DEPS wh_core OpenAL::OpenAL)
 wh_library(wh_render DIRS engine/render DEPS wh_core SDL2::SDL2 PkgConfig::EPOXY PkgConfig::STB OpenGL::OpenGL)
 wh_library(wh_ui DIRS engine/ui DEPS wh_core SDL2::SDL2)
 wh_library(wh_automation DIRS engine/automation DEPS wh_core wh_prefs)
-wh_library(wh_game DIRS game DEPS wh_core wh_prefs wh_physics wh_animation wh_audio wh_ui wh_render)
+wh_library(wh_net DIRS engine/net DEPS wh_core CURL::libcurl Threads::Threads)
+wh_library(wh_game DIRS game DEPS wh_core wh_prefs wh_physics wh_animation wh_audio wh_ui wh_render wh_net)
 
 wh_tests(test_core DIRS tests/engine/core DEPS wh_core)
 wh_tests(test_prefs DIRS tests/engine/prefs DEPS wh_prefs)
@@ -20,6 +21,7 @@ wh_tests(test_animation DIRS tests/engine/animation DEPS wh_animation)
 wh_tests(test_audio DIRS tests/engine/audio DEPS wh_audio)
 wh_tests(test_ui DIRS tests/engine/ui DEPS wh_ui)
 wh_tests(test_automation DIRS tests/engine/automation DEPS wh_automation)
+wh_tests(test_net DIRS tests/engine/net DEPS wh_net)
 wh_tests(test_game DIRS tests/game DEPS wh_game)
 
 wh_bench(core DEPS wh_core wh_game)  # the crowd case uses the animator and the game's pool
@@ -90,6 +92,7 @@ target_link_libraries(test_game_window PRIVATE nlohmann_json::nlohmann_json GTes
 target_compile_definitions(test_game_window PRIVATE WH_GAME_BINARY="$<TARGET_FILE:wildhorn>"
                            WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}" WH_BINARY_DIR="${CMAKE_BINARY_DIR}")
 add_dependencies(test_game_window wildhorn)
-add_test(NAME game_window COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:test_game_window>)
+# The screen is as large as the largest window a test opens (a wide phone, 2400x1080; a portrait 800x1280).
+add_test(NAME game_window COMMAND xvfb-run -a -s "-screen 0 2400x1400x24" $<TARGET_FILE:test_game_window>)
 set_tests_properties(game_window PROPERTIES LABELS render WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
 target_link_libraries(wh_render PUBLIC wh_animation)  # models are posed by their animator (model_renderer.cpp)

@@ -4,15 +4,17 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/demo_ticker.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/register_physics.h"
 #include "engine/render/render_types.h"
 #include "engine/ui/register_ui.h"
-#include "engine/core/type_registry.h"
 #include "game/allies/ally.h"
 #include "game/allies/ally_controller.h"
 #include "game/allies/ally_script.h"
 #include "game/allies/neutral_to_ally.h"
+#include "game/bridge/ad_controls.h"
 #include "game/bridge/ad_manager.h"
+#include "game/bridge/desktop_host_screens.h"
 #include "game/bridge/email_manager.h"
 #include "game/bridge/more_game_manager.h"
 #include "game/bridge/policy_manager.h"
@@ -26,7 +28,32 @@
 #include "game/creatures/npc_attack_smb.h"
 #include "game/creatures/npc_auto_battle_range.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/menu/cross_promo_banner.h"
+#include "game/menu/earn_button.h"
+#include "game/menu/first_script.h"
+#include "game/menu/lvl_button.h"
+#include "game/menu/menu_controller.h"
+#include "game/menu/rate_us_data.h"
+#include "game/menu/reward_spin_script.h"
+#include "game/menu/reward_spin_ui_handler.h"
+#include "game/menu/spin_wheel.h"
+#include "game/menu/url_button.h"
+#include "game/menu/urls_manager.h"
+#include "game/missions/achievement_attribute.h"
+#include "game/missions/achievement_controller.h"
+#include "game/missions/achievement_quest_find.h"
+#include "game/missions/bring_object_to_base.h"
+#include "game/missions/level_timer.h"
+#include "game/missions/mission_box.h"
+#include "game/missions/mission_points.h"
+#include "game/missions/quest_controll.h"
+#include "game/missions/quest_giver_ui.h"
+#include "game/missions/quest_item.h"
+#include "game/missions/task_aux_script.h"
 #include "game/missions/task_controller.h"
+#include "game/missions/task_giver.h"
+#include "game/missions/task_giver_controller.h"
+#include "game/missions/task_giver_windows.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/follow_camera.h"
 #include "game/player/food.h"
@@ -49,9 +76,20 @@
 #include "game/ui/health_indicator.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
+#include "game/ui/loose_scrin.h"
 #include "game/ui/popup_info.h"
 #include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
+#include "game/ui/statistic_box.h"
+#include "game/ui/test_ui.h"
+#include "game/ui/upgrade_box.h"
+#include "game/ui/upgrade_item.h"
+#include "game/ui/win_screen.h"
+#include "game/world/lights_blink.h"
+#include "game/world/player_clouds.h"
+#include "game/world/position_camera_in_base.h"
+#include "game/world/rotate.h"
+#include "game/world/set_day_time.h"
 
 namespace wh {
 
@@ -59,6 +97,8 @@ void RegisterGameTypes() {
   Registry::Register<Loading>("Loading");
   Registry::Register<MonoPull>("MonoPull");
   Registry::Register<ADManager>("ADManager");
+  Registry::Register<AdControls>("AdControls");
+  Registry::Register<DesktopHostScreens>("DesktopHostScreens");
   Registry::Register<EmailManager>("EmailManager");
   Registry::Register<MoreGameManager>("MoreGameManager");
   Registry::Register<PolicyManager>("PolicyManager");
@@ -74,6 +114,11 @@ void RegisterGameTypes() {
   Registry::Register<SaveNotice>("SaveNotice");
   Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<LevelTally>("LevelTally");
+  Registry::Register<UpgradeBox>("UpgradeBox");
+  Registry::Register<UpgradeItem>("UpgradeItem");
+  Registry::Register<TestUI>("TestUI");
+  Registry::Register<Vlog>("Vlog");
+  Registry::Register<InfoWindow>("InfoWindow");
   Registry::Register<MainConroller>("MainConroller");
   Registry::Register<BotController>("BotController");
   Registry::Register<AntController>("AntController");
@@ -81,6 +126,23 @@ void RegisterGameTypes() {
   Registry::Register<SpawnZone>("SpawnZone");
   Registry::Register<LayerFinder>("LayerFinder");
   Registry::Register<TaskController>("TaskController");
+  Registry::Register<MissionBox>("MissionBox");
+  Registry::Register<Timer>("Timer");
+  Registry::Register<BringObjectToBase>("BringObjectToBase");
+  Registry::Register<TaskAuxScript>("TaskAuxScript");
+  Registry::Register<MissionPoints>("MissionPoints");
+  Registry::Register<TaskGiverController>("TaskGiverController");
+  Registry::Register<TaskGiverWindows>("TaskGiverWindows");
+  Registry::Register<TaskGiver>("TaskGiver");
+  Registry::Register<QuestControll>("QuestControll");
+  Registry::Register<QuestGiverUi>("QuestGiverUi");
+  Registry::Register<QuestItem>("QuestItem");
+  Registry::Register<AchievementController>("AchievementController");
+  Registry::Register<AchievementAttribute>("AchievementAttribute");
+  Registry::Register<AchievementQuestFind>("AchievementQuestFind");
+  Registry::Register<WinScreen>("WinScreen");
+  Registry::Register<StatisticBox>("StatisticBox");
+  Registry::Register<LooseScrin>("LooseScrin");
   Registry::Register<PlayerController>("PlayerController");
   Registry::Register<PlayerGroundChecker>("PlayerGroundChecker");
   Registry::Register<FollowCamera>("FollowCamera");
@@ -95,6 +157,22 @@ void RegisterGameTypes() {
   Registry::Register<NPCAutoBattleRange>("NPCAutoBattleRange");
   Registry::Register<AnimationEventRef>("AnimationEventRef");
   Registry::Register<Ally>("Ally");
+  Registry::Register<FirstScript>("FirstScript");
+  Registry::Register<LvlButton>("LvlButton");
+  Registry::Register<MenuController>("MenuController");
+  Registry::Register<RewardSpinScript>("RewardSpinScript");
+  Registry::Register<RewardSpinUIHandler>("RewardSpinUIHandler");
+  Registry::Register<SpinWheel>("SpinWheel");
+  Registry::Register<EarnButton>("EarnButton");
+  Registry::Register<CrossPromoBanner>("CrossPromoBanner");
+  Registry::Register<URLButton>("URLButton");
+  Registry::Register<URLsManager>("URLsManager");
+  Registry::Register<RateUsData>("RateUsData");
+  Registry::Register<SetDayTime>("SetDayTime");
+  Registry::Register<LightsBlink>("LightsBlink");
+  Registry::Register<PlayerClouds>("PlayerClouds");
+  Registry::Register<Rotate>("Rotate");
+  Registry::Register<PositionCameraInBase>("PositionCameraInBase");
   Registry::Register<AllyController>("AllyController");
   Registry::Register<allyScript>("allyScript");
   Registry::Register<neutralToAlly>("neutralToAlly");

@@ -137,12 +137,19 @@ Json Call(Session& s, const CommandArgs& a) {
 Json Click(Session& s, const CommandArgs& a) {
   std::string path = a.Text("path");
   if (!s.hooks.click) throw CommandError("no UI layer in this build");
-  return {{"clicked", s.hooks.click(RequireObject(s, path))}};
+  Object& object = RequireObject(s, path);
+  if (InputRecorder* recorder = s.engine.Recorder()) {
+    recorder->Note({.kind = InputEvent::Kind::Click, .text = path});
+  }
+  return {{"clicked", s.hooks.click(object)}};
 }
 
 Json Stick(Session& s, const CommandArgs& a) {
   float x = static_cast<float>(a.Number("x", -1, 1));
   float y = static_cast<float>(a.Number("y", -1, 1));
+  if (InputRecorder* recorder = s.engine.Recorder()) {
+    recorder->Note({.kind = InputEvent::Kind::Stick, .axes = {x, y}});
+  }
   s.engine.GetInput().SetStick({x, y});
   return Json::object();
 }
@@ -151,6 +158,9 @@ Json Key(Session& s, const CommandArgs& a) {
   std::string key = RequireNonEmpty(a, "key");
   std::string state = a.Text("state");
   if (state != "down" && state != "up") throw CommandError("argument \"state\" must be \"down\" or \"up\"");
+  if (InputRecorder* recorder = s.engine.Recorder()) {
+    recorder->Note({.kind = InputEvent::Kind::Key, .text = key, .down = state == "down"});
+  }
   s.engine.GetInput().SetKey(key, state == "down");
   return Json::object();
 }

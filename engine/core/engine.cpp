@@ -1,10 +1,10 @@
 #include "engine/core/engine.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/type_registry.h"
-
-#include <algorithm>
 
 namespace wh {
 namespace {
@@ -54,6 +54,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 // ---- frame ----
 
 void Engine::RunFrame(float real_seconds) {
+  if (recorder_) recorder_->Frame(real_seconds);
   float unscaled = std::min(std::max(real_seconds, 0.0f), time_.max_delta_time);
   ++time_.frame_count;
   time_.unscaled_delta_time = unscaled;
@@ -456,10 +457,12 @@ void Engine::SwitchTo(const std::string& name, std::vector<std::unique_ptr<Objec
     scene_->roots_.push_back(std::move(root));
   }
   for (auto& root : scene_->roots_) root->UpdateActiveInHierarchy(true);
-  // Creation calls in file order, once every object of the file exists.
-  for (size_t i = 0; i < scene_->roots_.size(); ++i) {
-    Object& root = *scene_->roots_[i];
-    if (root.ActiveInHierarchy()) ActivateTree(root);
+  // Creation calls in file order, once every object of the file exists. The roots are taken first: a
+  // creation call may move its root out of the scene (SurviveSceneSwitch), which must not skip the next.
+  std::vector<Ref<Object>> in_file_order;
+  for (auto& root : scene_->roots_) in_file_order.emplace_back(root.get());
+  for (const Ref<Object>& root : in_file_order) {
+    if (root && root->ActiveInHierarchy()) ActivateTree(*root);
   }
   Log::Info("scene {} loaded", name);
 }
@@ -467,6 +470,9 @@ void Engine::SwitchTo(const std::string& name, std::vector<std::unique_ptr<Objec
 // ---- host, pause, quit ----
 
 void Engine::PostHostMessage(std::string object, std::string method, std::string arg) {
+  if (recorder_) {
+    recorder_->Note({.kind = InputEvent::Kind::Host, .text = object, .method = method, .arg = arg});
+  }
   host_messages_.push_back({std::move(object), std::move(method), std::move(arg)});
 }
 
@@ -506,6 +512,7 @@ void Engine::Shutdown() {
 }
 
 void Engine::SetAppPaused(bool paused) {
+  if (recorder_) recorder_->Note({.kind = InputEvent::Kind::Pause, .down = paused});
   app_paused_ = paused;
   for (Object* root : AllRoots()) {
     for (Component* c : root->GetComponentsInChildren<Component>(true)) {
@@ -513,6 +520,11 @@ void Engine::SetAppPaused(bool paused) {
     }
   }
   for (EngineSystem* s : systems_) s->AppPause(paused);
+}
+
+bool Engine::OpenURL(const std::string& url) {
+  Log::Info("open address {}", url);
+  return url_opener_ && url_opener_(url);
 }
 
 void Engine::Quit() {

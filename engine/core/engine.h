@@ -11,19 +11,21 @@
 //      systems end the frame (the preference store commits here)
 #pragma once
 
+#include <deque>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 #include "engine/core/host.h"
 #include "engine/core/input.h"
+#include "engine/core/input_recorder.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/time.h"
-
-#include <deque>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <vector>
 
 namespace wh {
 
@@ -65,11 +67,16 @@ class Engine {
 
   const EngineConfig& Config() const { return config_; }
   Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
   Random& GetRandom() { return random_; }
   Scheduler& GetScheduler() { return scheduler_; }
   Input& GetInput() { return input_; }
   Host& GetHost() { return *host_; }
   void SetHost(std::unique_ptr<Host> host) { host_ = std::move(host); }
+  // While set, every frame's length, host message and application pause is noted, and the input sources
+  // note what they feed in (see InputRecorder). The engine does not own it.
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+  InputRecorder* Recorder() const { return recorder_; }
 
   // Systems are driven in the order they were added; the engine does not own them.
   void AddSystem(EngineSystem& system) { systems_.push_back(&system); }
@@ -130,6 +137,11 @@ class Engine {
   // the first active object named `object`.
   void PostHostMessage(std::string object, std::string method, std::string arg);
 
+  // Opens an address with the platform (a browser, the store, the mail program); false when it could not.
+  // The app installs the platform's call; without one (headless runs, tests) the address is only logged.
+  bool OpenURL(const std::string& url);
+  void SetUrlOpener(std::function<bool(const std::string&)> opener) { url_opener_ = std::move(opener); }
+
   // Application pause/resume and quit, to every component and system.
   void SetAppPaused(bool paused);
   bool AppPaused() const { return app_paused_; }
@@ -174,6 +186,8 @@ class Engine {
   Scheduler scheduler_{time_};
   Input input_;
   std::unique_ptr<Host> host_;
+  std::function<bool(const std::string&)> url_opener_;
+  InputRecorder* recorder_ = nullptr;
   std::vector<EngineSystem*> systems_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> survivors_;  // objects kept across scene switches

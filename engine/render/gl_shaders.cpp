@@ -3,16 +3,17 @@
 #include <fmt/format.h>
 
 namespace wh {
-namespace {
 
-const char* Header(ShaderDialect dialect) {
+const char* ShaderHeader(ShaderDialect dialect) {
   return dialect == ShaderDialect::Es300 ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
                                          : "#version 330 core\n";
 }
 
+namespace {
+
 GLuint Compile(GLenum type, const char* body, ShaderDialect dialect, std::string& error) {
   GLuint shader = glCreateShader(type);
-  const char* parts[2] = {Header(dialect), body};
+  const char* parts[2] = {ShaderHeader(dialect), body};
   glShaderSource(shader, 2, parts, nullptr);
   glCompileShader(shader);
   GLint ok = 0;

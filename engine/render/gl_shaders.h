@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
 #include <string>
 
 namespace wh {
@@ -22,6 +23,13 @@ const ShaderSources& LitShader();
 const ShaderSources& SkyShader();
 // Sprites and glyphs, both in the world and on screen.
 const ShaderSources& SpriteShader();
+
+// The version and precision lines put before every source of `dialect`.
+const char* ShaderHeader(ShaderDialect dialect);
+// Every program of the renderer, for tools and tests that check the sources.
+inline std::array<const ShaderSources*, 3> AllShaders() {
+  return {&LitShader(), &SkyShader(), &SpriteShader()};
+}
 
 // Compiles and links; on failure returns 0 and puts the compiler's log in `error`.
 GLuint BuildProgram(const ShaderSources& sources, ShaderDialect dialect, std::string& error);

@@ -41,6 +41,23 @@ SpriteId UiLayer::Resolve(Renderer& renderer, const std::string& name) {
   return id;
 }
 
+SpriteId UiLayer::Resolve(Renderer& renderer, const UiPicture& picture) {
+  if (auto it = pictures_.find(picture.id); it != pictures_.end()) return it->second;
+  SpriteId id = -1;
+  if (picture.width > 0 && picture.height > 0 &&
+      picture.rgba.size() == static_cast<size_t>(picture.width) * picture.height * 4) {
+    id = renderer.Sprites().Add("picture:" + std::to_string(picture.id),
+                                Image{picture.width, picture.height, picture.rgba});
+  }
+  if (id < 0) {
+    Log::Error("UI picture {}x{} does not fit the sprite atlas; drawn as plain colour", picture.width,
+               picture.height);
+    id = SpriteAtlas::kWhite;
+  }
+  pictures_.emplace(picture.id, id);
+  return id;
+}
+
 void UiLayer::DrawScreen(Renderer& renderer, glm::ivec2 screen_size) {
   ui_.SetScreenSize(glm::vec2(screen_size));
   for (const UiDrawItem& item : ui_.DrawList()) {
@@ -48,7 +65,9 @@ void UiLayer::DrawScreen(Renderer& renderer, glm::ivec2 screen_size) {
     if (item.image) {
       const ImageWidget& image = *item.image;
       Fill fill{ToFill(image.fill_method), item.fill_amount, image.fill_origin, image.fill_clockwise};
-      renderer.SubmitUiImage({rect, Resolve(renderer, image.sprite), item.color, fill, item.scale});
+      const SpriteId sprite =
+          image.picture ? Resolve(renderer, *image.picture) : Resolve(renderer, image.sprite);
+      renderer.SubmitUiImage({rect, sprite, item.color, fill, item.scale});
     } else if (item.text) {
       const TextWidget& text = *item.text;
       TextStyle style;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/render/render_system.h"
+#include "engine/ui/ui_picture.h"
 #include "engine/ui/ui_system.h"
 
 namespace wh {
@@ -17,9 +18,12 @@ class UiLayer : public ScreenLayer {
 
  private:
   SpriteId Resolve(Renderer& renderer, const std::string& name);
+  // A run-time picture enters the atlas once; one that does not fit draws plain colour.
+  SpriteId Resolve(Renderer& renderer, const UiPicture& picture);
   UiSystem& ui_;
   std::string data_dir_;
   std::unordered_map<std::string, SpriteId> sprites_;  // by name; unknown names draw plain colour
+  std::unordered_map<uint64_t, SpriteId> pictures_;    // by picture id
 };
 
 }  // namespace wh

@@ -2,9 +2,11 @@
 // cool-down overlays). The renderer reads these fields; a sprite name it does not know draws plain colour.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/ui_picture.h"
 
 namespace wh {
 
@@ -28,6 +30,8 @@ class ImageWidget : public Graphic {
   // Radial: 0 bottom, 1 right, 2 top, 3 left.
   int fill_origin = 0;
   bool fill_clockwise = true;  // Radial only
+  // Set by code: shown instead of `sprite` while set. Not scene data.
+  std::shared_ptr<const UiPicture> picture;
 
   static void Describe(TypeBuilder<ImageWidget>& t);
 };

@@ -8,12 +8,15 @@
 namespace wh {
 
 struct BridgeSettings {
-  std::string mail_domain;  // appended to the part of the address the host sends
-  std::string test_value;
-  float time_interval = 0;  // seconds of game time
+  static constexpr float kDefaultInterval = 60;
 
-  // The settings of the current engine's data folder, read once per folder. A missing or bad file is
-  // logged once and gives empty texts and a zero interval.
+  std::string mail_domain;  // appended to the part of the address the host sends
+  std::string test_value = "-1";
+  float time_interval = kDefaultInterval;  // seconds of game time
+
+  // The settings of the current engine's data folder, read once per folder. A missing or bad file, or one
+  // bad field, is logged and leaves those fields at the defaults above; an interval that is not a positive
+  // number of seconds becomes the default interval.
   static const BridgeSettings& Get();
 };
 

@@ -27,7 +27,8 @@ class StaticData {
   // the first scene loads; tests call it with an in-memory store.
   static void UsePreferences(Preferences& store);
 
-  static void Init();  // once per run; later calls do nothing
+  static void Init();                      // once per run; later calls do nothing
+  static bool Loaded() { return loaded; }  // Init has run for this run's store
   static void Load();
   static void LoadDefault();
   static void Save();  // the 13 keys; does not flush

@@ -57,6 +57,9 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWithStatus2AndOneLine) {
       {{"--headless", "--headless"}, "--headless is given twice"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--prefs="}, "--prefs expects a path"},
+      {{"--replay", "r.txt", "--seed", "3"}, "--replay takes --seed from the recording"},
+      {{"--replay", "r.txt", "--record", "s.txt"}, "--replay takes --record from the recording"},
+      {{"--window"}, "--window only goes with --replay"},
   };
   for (const Case& c : cases) {
     std::string shown;

@@ -84,7 +84,12 @@ TEST_F(GameSceneTest, AFreshStoreGetsTheDefaultProfileOnce) {
     "EnergyLevel": 1, "GoldCurrent": 200, "GoldTotal": 0, "HealthLevel": 1, "HigestLevel": 1,
     "HungerLevel": 1, "PlayerLevel": 1, "RegenHpLevel": 1, "TutorialCompleted": 0})");
   Json values = Ok({{"cmd", "prefs"}})["values"];
-  EXPECT_EQ(values.size(), 13u) << values.dump();
+  for (const auto& [key, value] : values.items()) {
+    // Besides the profile the store holds only the achievements' keys (name + suffix, and "Achivka").
+    const bool achievement = key == "Achivka" || key.ends_with("value") || key.ends_with("valueMAX") ||
+                             key.ends_with("bool") || key.ends_with("boolActive");
+    EXPECT_TRUE(expected.contains(key) || achievement) << key;
+  }
   for (const auto& [key, value] : expected.items()) EXPECT_EQ(values[key], value) << key;
   EXPECT_TRUE(LogHas("Default Load"));
   EXPECT_EQ(Get("HUD/Gold/Amount", "Text", "text"), "200");

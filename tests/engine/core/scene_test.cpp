@@ -1,10 +1,10 @@
-#include "engine/core/scene_loader.h"
-#include "test_components.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+
+#include "engine/core/scene_loader.h"
+#include "test_components.h"
 
 namespace wh::testing {
 namespace {
@@ -26,9 +26,7 @@ class Scenes : public ::testing::Test {
     engine.reset();
     fs::remove_all(dir);
   }
-  void Write(const std::string& relative, const std::string& text) {
-    std::ofstream(dir / relative) << text;
-  }
+  void Write(const std::string& relative, const std::string& text) { std::ofstream(dir / relative) << text; }
   fs::path dir;
   std::unique_ptr<Engine> engine;
 };
@@ -95,7 +93,8 @@ TEST_P(BadScenes, FailWithFileObjectAndFieldNamedAndLeaveTheSceneAsItWas) {
   } catch (const LoadError& e) {
     std::string message = e.what();
     EXPECT_NE(message.find("bad.json"), std::string::npos) << message;
-    for (const std::string& piece : GetParam().expected) EXPECT_NE(message.find(piece), std::string::npos) << message;
+    for (const std::string& piece : GetParam().expected)
+      EXPECT_NE(message.find(piece), std::string::npos) << message;
   }
   EXPECT_NE(engine->FindPath("Keeper"), nullptr);
   EXPECT_EQ(engine->ActiveScene().Name(), "good");
@@ -105,21 +104,33 @@ TEST_P(BadScenes, FailWithFileObjectAndFieldNamedAndLeaveTheSceneAsItWas) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadScenes,
     ::testing::Values(
-        BadFile{"syntax", "{\"objects\": [\n {\"name\": \"A\",}\n]}", {"JSON syntax error at line 2, column", "expected string literal"}},
-        BadFile{"unknown_component", R"({"objects": [{"name": "A", "children": [{"name": "B",
-            "components": [{"type": "Nope"}]}]}]})", {"\"A/B\"", "\"Nope\"", "unknown component type"}},
-        BadFile{"unknown_field", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "colour": 1}]}]})",
+        BadFile{"syntax",
+                "{\"objects\": [\n {\"name\": \"A\",}\n]}",
+                {"JSON syntax error at line 2, column", "expected string literal"}},
+        BadFile{"unknown_component",
+                R"({"objects": [{"name": "A", "children": [{"name": "B",
+            "components": [{"type": "Nope"}]}]}]})",
+                {"\"A/B\"", "\"Nope\"", "unknown component type"}},
+        BadFile{"unknown_field",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "colour": 1}]}]})",
                 {"\"A\"", "\"Recorder\"", "\"colour\"", "unknown field"}},
-        BadFile{"wrong_type", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": 5}]}]})",
+        BadFile{"wrong_type",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": 5}]}]})",
                 {"\"label\"", "expected a text"}},
-        BadFile{"runtime_field", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "frames": 5}]}]})",
+        BadFile{"runtime_field",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "frames": 5}]}]})",
                 {"\"frames\"", "unknown field"}},
-        BadFile{"dangling", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "target": "A/Gone"}]}]})",
+        BadFile{"dangling",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "target": "A/Gone"}]}]})",
                 {"\"A\"", "\"target\"", "A/Gone"}},
-        BadFile{"dangling_in_list", R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
-            "targets": ["A", "Missing"]}]}]})", {"\"targets\"", "Missing"}},
-        BadFile{"wrong_component_ref", R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Recorder",
-            "peer": "A"}]}]})", {"\"B\"", "\"peer\"", "no component"}},
+        BadFile{"dangling_in_list",
+                R"({"objects": [{"name": "A", "components": [{"type": "Recorder",
+            "targets": ["A", "Missing"]}]}]})",
+                {"\"targets\"", "Missing"}},
+        BadFile{"wrong_component_ref",
+                R"({"objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Recorder",
+            "peer": "A"}]}]})",
+                {"\"B\"", "\"peer\"", "no component"}},
         BadFile{"missing_prefab", R"({"objects": [{"prefab": "nothing"}]})", {"prefab", "nothing.json"}},
         BadFile{"bad_layer", R"({"objects": [{"name": "A", "layer": 40}]})", {"\"layer\""}},
         BadFile{"unnamed", R"({"objects": [{"components": []}]})", {"name"}},
@@ -152,6 +163,23 @@ TEST_F(Scenes, SwitchKeepsSurvivorsAndStaticValuesAndEndsTheOldScene) {
   engine->RunFrame(0.02f);
   EXPECT_EQ(keeper->steps, before + 1);
   EXPECT_EQ(static_value, 42);
+}
+
+// Keeps its object across scene switches from its creation call on, as program-wide singletons do.
+class KeepsItself : public Component {
+ public:
+  static void Describe(TypeBuilder<KeepsItself>&) {}
+  void OnCreate() override { GetObject().SurviveSceneSwitch(); }
+};
+
+TEST_F(Scenes, ARootThatLeavesTheSceneInItsCreationCallSkipsNoOtherRoot) {
+  Registry::Register<KeepsItself>("KeepsItself");
+  Write("scenes/a.json", R"({"objects": [{"name": "Keeper", "components": [{"type": "KeepsItself"}]},
+                                         {"name": "Next", "components": [{"type": "Recorder"}]},
+                                         {"name": "Last", "components": [{"type": "Recorder"}]}]})");
+  engine->LoadSceneNow("a");
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"Next.OnCreate", "Next.OnActivate", "Last.OnCreate",
+                                                 "Last.OnActivate"}));
 }
 
 TEST_F(Scenes, BackgroundLoadReportsProgressAndWaitsForTheGate) {

@@ -164,13 +164,13 @@ TEST_F(HostMenuItems, FourTextFormCallsTheHostWithTheLastThree) {
 
 using HostMenuItemsWithoutSettings = TempDataTest;
 
-TEST_F(HostMenuItemsWithoutSettings, AMissingSettingsFileIsLoggedAndGivesEmptyValues) {
+TEST_F(HostMenuItemsWithoutSettings, AMissingSettingsFileIsLoggedAndGivesTheDefaults) {
   RegisterUiTypes();
   Object& object = engine.CreateObject("Item");
   object.SetActive(false);
   PolicyManager& item = object.AddComponent<PolicyManager>();
-  EXPECT_EQ(item.TestValue, "");
-  EXPECT_TRUE(log->Contains("host bridge settings"));
+  EXPECT_EQ(item.TestValue, "-1");
+  EXPECT_TRUE(log->Contains("settings/host_bridge.json not read"));
 }
 
 }  // namespace

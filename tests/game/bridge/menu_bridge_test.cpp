@@ -5,7 +5,6 @@
 
 #include "../game_test.h"
 #include "engine/ui/button.h"
-#include "engine/ui/register_ui.h"
 #include "engine/ui/text_widget.h"
 #include "game/bridge/time_game.h"
 
@@ -15,7 +14,7 @@ namespace {
 class MenuBridgeTest : public GameTest {
  protected:
   MenuBridgeTest() {
-    RegisterUiTypes();
+    RegisterAllTypes();
     engine.LoadSceneNow("menu");
   }
   const std::vector<HostCall>& Calls() { return engine.GetHost().Calls(); }

@@ -1,6 +1,6 @@
 // The game's own scene files, loaded headless with physics, animation, audio and the UI: every reference the
-// level controller and the player use is wired, the level starts on the ground, and the menu's play button
-// loads the level through the loading screen.
+// level controller and the player use is wired, the level starts on the ground, the death panel shows the
+// level's tally, and the menu's first level loads through the loading screen.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -156,9 +156,11 @@ TEST_F(GameScenesTest, TheDeathPanelShowsWhatTheLevelCountedSoFar) {
   EXPECT_GT(StaticData::GoldCurrent, gold) << "the kills paid";
 }
 
-TEST_F(GameScenesTest, TheMenusPlayButtonLoadsTheLevelThroughTheLoadingScreen) {
+TEST_F(GameScenesTest, TheMenusFirstLevelLoadsTheLevelThroughTheLoadingScreen) {
   engine.LoadSceneNow("menu");
+  EXPECT_TRUE(ui.Click(Find("StartScreen/Play")));
   EXPECT_TRUE(ui.Click(Find("Menu/Play")));
+  EXPECT_TRUE(ui.Click(Find("LevelSelect/Levels/Block_1/1")));
   EXPECT_TRUE(Find("LoadingScreen").ActiveSelf());
   engine.RunFrame(kFrame);
   EXPECT_EQ(engine.ActiveScene().Name(), "game");

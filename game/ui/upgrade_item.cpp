@@ -1,0 +1,15 @@
+#include "game/ui/upgrade_item.h"
+
+#include <string>
+
+namespace wh {
+
+void UpgradeItem::SetValue(float percentage, int price, int value) {
+  const bool at_cap = percentage == 1.0f;
+  if (button) button->SetActive(!at_cap);
+  if (UpgradeText) UpgradeText->text = at_cap ? "最大值" : "+" + std::to_string(value);
+  if (price_label) price_label->text = std::to_string(price);
+  if (slider) slider->SetValueWithoutNotify(percentage);
+}
+
+}  // namespace wh
