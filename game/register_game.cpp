@@ -72,6 +72,7 @@
 #include "game/ui/cd_button.h"
 #include "game/ui/damage_popup.h"
 #include "game/ui/dead_screen.h"
+#include "game/ui/level_tally.h"
 #include "game/ui/health_indicator.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
@@ -112,6 +113,7 @@ void RegisterGameTypes() {
   Registry::Register<PopupInfo>("PopupInfo");
   Registry::Register<SaveNotice>("SaveNotice");
   Registry::Register<DeadScreen>("DeadScreen");
+  Registry::Register<LevelTally>("LevelTally");
   Registry::Register<UpgradeBox>("UpgradeBox");
   Registry::Register<UpgradeItem>("UpgradeItem");
   Registry::Register<TestUI>("TestUI");

@@ -145,15 +145,19 @@ TEST_F(FootingTest, WalkingUpAndDownTheSteepestSlopeKeepsTheWalkingSpeedAndTheGr
 
 TEST_F(FootingTest, WalkingAnyWayFromTheStartNeverCrossesTheEdge) {
   const glm::vec3 start = Position();
+  const int full = Get(kPlayer, "PlayerController", "stats.max_values.health");
   for (float yaw = 0; yaw < 360; yaw += 45) {
     SCOPED_TRACE(yaw);
     Place(start, yaw);
     Stick(1);
     float furthest = 0;
     for (int second = 0; second < 34; ++second) {  // 204 u at 6 u/s: far enough to reach any wall
-      // The level's animals may hunt the walker: keep it alive, so that only the wall stops it.
-      Ok({{"cmd", "set"}, {"path", kPlayer}, {"component", "PlayerController"},
-          {"field", "stats.current_values.health"}, {"value", 100}});
+      // The creatures it meets on the way bite: it must not die of them before it gets there.
+      Ok({{"cmd", "set"},
+          {"path", kPlayer},
+          {"component", "PlayerController"},
+          {"field", "stats.current_values.health"},
+          {"value", full}});
       Frames(60);
       const glm::vec3 p = Position();
       furthest = std::max({furthest, std::abs(p.x), std::abs(p.z)});

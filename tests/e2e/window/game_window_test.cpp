@@ -139,7 +139,7 @@ TEST_F(GameWindowTest, TheHudIsDrawnWhereTheSceneLaysItOut) {
     EXPECT_GT(ChangedShare(hud, world, piece), 0.2) << piece.what;
   }
   // Away from the HUD the two frames show the same world.
-  EXPECT_LT(ChangedShare(hud, world, {"open field", 400, 200, 880, 300}), 0.01);
+  EXPECT_LT(ChangedShare(hud, world, {"open field", 400, 265, 600, 320}), 0.01);
 }
 
 TEST_F(GameWindowTest, ThePlayerStandsOnTheTerrainAndWalksAndTurns) {

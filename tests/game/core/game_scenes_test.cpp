@@ -1,6 +1,7 @@
 // The game's own scene files, loaded headless with physics, animation, audio and the UI: every reference the
-// level controller and the player use is wired, the level starts on the ground, and the menu's first level
-// loads through the loading screen.
+// level controller and the player use is wired, the level starts on the ground, the death panel shows the
+// level's tally, and the menu's first level loads through the loading screen.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,6 +22,7 @@
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
 #include "game/core/static_data.h"
+#include "game/creatures/npc_behaviour.h"
 #include "game/missions/task_controller.h"
 #include "game/player/food.h"
 #include "game/player/interractable_sercher.h"
@@ -135,6 +137,23 @@ TEST_F(GameScenesTest, ThePlayerStandsOnTheGroundAndTheButtonsWork) {
   EXPECT_TRUE(ui.Click(Find("HUD/Attack")));
   EXPECT_EQ(player->Stats()[StatType::energy], energy - 5);
   EXPECT_FALSE(ui.Click(Find("HUD/Attack"))) << "cooling down";
+}
+
+TEST_F(GameScenesTest, TheDeathPanelShowsWhatTheLevelCountedSoFar) {
+  engine.LoadSceneNow("game");
+  Run(0.5);
+  MainConroller* level = MainConroller::Instance();
+  NPCBehaviour* creature = engine.FindComponent<NPCBehaviour>(true);
+  ASSERT_TRUE(level && level->spawn_controller && creature);
+  const int gold = StaticData::GoldCurrent;
+  level->spawn_controller->OnDeath.Raise(creature);
+  level->spawn_controller->OnDeath.Raise(creature);
+  level->spawn_controller->OnEated.Raise(creature);
+  level->player->Death();
+  const std::string tally = Find("HUD/DeadScreen/Tally").GetComponent<TextWidget>()->text;
+  EXPECT_TRUE(Find("HUD/DeadScreen").ActiveSelf());
+  EXPECT_EQ(tally, fmt::format("击杀 2   进食 1   金币 +{}", StaticData::GoldCurrent - gold));
+  EXPECT_GT(StaticData::GoldCurrent, gold) << "the kills paid";
 }
 
 TEST_F(GameScenesTest, TheMenusFirstLevelLoadsTheLevelThroughTheLoadingScreen) {
