@@ -57,6 +57,8 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWithStatus2AndOneLine) {
       {{"--headless", "--headless"}, "--headless is given twice"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--prefs="}, "--prefs expects a path"},
+      {{"--host", "android"}, "--host expects desktop or record, got \"android\""},
+      {{"--debug=1"}, "--debug takes no value"},
   };
   for (const Case& c : cases) {
     std::string shown;
