@@ -91,9 +91,10 @@ const Option kOptions[] = {
     {"--size", true, [](CommandLine& c, auto& o, auto& v) { ParseSize(c, o, v); }},
     {"--fullscreen", false, [](CommandLine& c, auto&, auto&) { c.fullscreen = true; }},
     {"--no-vsync", false, [](CommandLine& c, auto&, auto&) { c.vsync = false; }},
+    {"--debug-log", false, [](CommandLine& c, auto&, auto&) { c.debug_log = true; }},
     {"--max-fps", true,
      [](CommandLine& c, auto& o, auto& v) { c.max_fps = static_cast<int>(ParseWhole(o, v, 0, 1000)); }},
-    {"--debug", false, [](CommandLine& c, auto&, auto&) { c.debug = true; }},
+    {"--debug-panel", false, [](CommandLine& c, auto&, auto&) { c.debug_panel = true; }},
     {"--host", true,
      [](CommandLine& c, auto& o, auto& v) {
        if (v != "desktop" && v != "record") {
@@ -101,7 +102,23 @@ const Option kOptions[] = {
        }
        c.host = v;
      }},
+    {"--record", true, [](CommandLine& c, auto& o, auto& v) { c.record = ParsePath(o, v); }},
+    {"--replay", true, [](CommandLine& c, auto& o, auto& v) { c.replay = ParsePath(o, v); }},
+    {"--window", false, [](CommandLine& c, auto&, auto&) { c.window = true; }},
 };
+
+// A replay takes its scene, level, seed, starting store and frames from the recording.
+void CheckReplay(const CommandLine& c, const std::set<std::string>& seen) {
+  if (c.window && !c.replay) throw CommandLineError("--window only goes with --replay");
+  if (!c.replay) return;
+  for (const char* option : {"--record", "--automation", "--scene", "--level", "--seed", "--prefs", "--dt",
+                             "--frames", "--seconds", "--screenshot"}) {
+    if (seen.count(option)) {
+      throw CommandLineError(fmt::format("--replay takes {} from the recording: leave it out", option));
+    }
+  }
+  if (c.window && c.headless) throw CommandLineError("--window and --headless cannot be used together");
+}
 
 }  // namespace
 
@@ -148,6 +165,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     throw CommandLineError("--screenshot needs a window: leave out --headless and --automation");
   }
   if (out.screenshot && !out.frames) throw CommandLineError("--screenshot needs --frames N");
+  CheckReplay(out, seen);
   return out;
 }
 
@@ -169,13 +187,18 @@ std::string Usage() {
   --fullscreen      start fullscreen (F11 toggles)
   --no-vsync        do not wait for the display's refresh
   --max-fps N       cap the frame rate of a windowed run (0: no cap beyond vsync)
-  --debug           the developer's cheat panel in the level (F3); always there in a debug build
+  --debug-log       also write debug lines (the per-frame movement lines) to stderr and the log file
+  --debug-panel     the developer's cheat panel in the level (F3); always there in a debug build
   --host KIND       who answers the host calls: desktop (videos, pages, data clearing, exit) or record
                     (recorded and logged only); default: desktop in a window, record when headless
+  --record FILE     record the run's input, frame times and end state to FILE (docs/recording.md)
+  --replay FILE     replay a recording headless and check its end state (exit 3 when it differs)
+  --window          show a --replay in a window
   --help            print this text
 
 Without --frames or --seconds a headless run goes on in real time until interrupted (Ctrl-C).
-Exit status: 0 after a normal end, 1 when the scene cannot be loaded, 2 for a bad command line.
+Exit status: 0 after a normal end, 1 when the scene cannot be loaded, 2 for a bad command line or an
+unusable recording, 3 when a replay ends in another state than the recorded run.
 )";
 }
 

@@ -27,11 +27,15 @@ struct CommandLine {
   int width = 1280, height = 720;         // window size (--size WxH)
   bool fullscreen = false;
   bool vsync = true;
-  int max_fps = 0;  // windowed frame-rate cap; 0: none beyond vsync
+  int max_fps = 0;         // windowed frame-rate cap; 0: none beyond vsync
+  bool debug_log = false;  // debug lines to stderr and the log file too, not only to the in-memory ring
   // Who answers the game's host calls: "desktop" (the desktop host) or "record" (recorded only).
   // Unset: the desktop host in a window, recording when headless.
   std::optional<std::string> host;
-  bool debug = false;  // the developer's panel in the level, also in a release build
+  bool debug_panel = false;           // the developer's panel in the level, also in a release build
+  std::optional<std::string> record;  // write the run's input and end state here
+  std::optional<std::string> replay;  // run this recording instead (headless unless `window`)
+  bool window = false;                // show a replay in a window
 };
 
 class CommandLineError : public std::runtime_error {

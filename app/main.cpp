@@ -11,9 +11,12 @@
 #include "app/command_line.h"
 #include "app/headless_loop.h"
 #include "app/platform.h"
+#include "app/replay_loop.h"
 #include "app/window_loop.h"
 #include "engine/automation/automation_console.h"
+#include "engine/automation/prefs_snapshot.h"
 #include "engine/automation/prefs_system.h"
+#include "engine/automation/state_digest.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
@@ -42,16 +45,16 @@ std::string DefaultDataDir() {
 }
 
 // stderr (stdout is kept for the automation protocol), a rotating file beside the preference store, and
-// the in-memory ring that the automation console reads.
-std::shared_ptr<RingLogSink> AttachLogSinks(const std::string& prefs_path) {
-  Log::AddSink(std::make_shared<StderrLogSink>());
+// the in-memory ring that the automation console reads. Debug lines go to the ring only, unless `debug`.
+std::shared_ptr<RingLogSink> AttachLogSinks(const std::string& prefs_path, bool debug) {
+  Log::AddSink(std::make_shared<StderrLogSink>(debug));
   auto ring = std::make_shared<RingLogSink>();
   Log::AddSink(ring);
   std::filesystem::path folder = std::filesystem::path(prefs_path).parent_path();
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   std::string log_path = (folder / "wildhorn.log").string();
-  auto file = std::make_shared<FileLogSink>(log_path, kLogFileBytes);
+  auto file = std::make_shared<FileLogSink>(log_path, kLogFileBytes, debug);
   if (file->IsOpen()) {
     Log::AddSink(file);
   } else {
@@ -66,7 +69,40 @@ uint32_t ChooseSeed(const CommandLine& options) {
   return std::random_device{}();
 }
 
-int Run(const CommandLine& options) {
+// A recording to replay, read before anything starts: its scene, level and seed become the run's.
+std::optional<Recording> ReadReplay(CommandLine& options) {
+  if (!options.replay) return std::nullopt;
+  Recording recording = ReadRecording(*options.replay);
+  options.scene = recording.header.scene;
+  options.level = recording.header.level;
+  options.seed = recording.header.seed;
+  options.headless = !options.window;
+  if (recording.header.screen.x >= 64 && recording.header.screen.y >= 64) {
+    options.width = recording.header.screen.x;
+    options.height = recording.header.screen.y;
+  }
+  return recording;
+}
+
+// The replay's end: the state it reached against the recorded one, in one line. Returns the exit status.
+int CheckReplay(const CommandLine& options, const Recording& recording, const Json& end_state) {
+  std::string difference = FirstDifference(recording.end_state, end_state);
+  if (!difference.empty()) {
+    Log::Error("replay of {} diverged: {}", *options.replay, difference);
+    return 3;
+  }
+  Log::Info("replay of {} matches the recorded end state", *options.replay);
+  return 0;
+}
+
+int Run(CommandLine options) {
+  std::optional<Recording> recording;
+  try {
+    recording = ReadReplay(options);
+  } catch (const RecordingError& e) {
+    std::fprintf(stderr, "wildhorn: %s\n", e.what());
+    return 2;
+  }
   std::string data_dir = options.data_dir.value_or(DefaultDataDir());
   std::error_code error;
   if (!std::filesystem::is_directory(data_dir, error)) {
@@ -74,7 +110,7 @@ int Run(const CommandLine& options) {
     return 2;
   }
   std::string prefs_path = options.prefs_path.value_or(Preferences::DefaultPath());
-  std::shared_ptr<RingLogSink> ring = AttachLogSinks(prefs_path);
+  std::shared_ptr<RingLogSink> ring = AttachLogSinks(prefs_path, options.debug_log);
   RegisterAllTypes();
 
   // A window, when one is wanted and can be had; otherwise the run is headless.
@@ -90,6 +126,11 @@ int Run(const CommandLine& options) {
       renderer = std::make_unique<Renderer>(
           std::make_unique<GlBackend>(window->IsGles() ? ShaderDialect::Es300 : ShaderDialect::Desktop330));
       renderer->LoadFont();
+      if (window->Samples() > 0) {
+        Log::Info("wildhorn: {}x multisample anti-aliasing", window->Samples());
+      } else {
+        Log::Info("wildhorn: the display offers no multisampling; edges are drawn plain");
+      }
     } catch (const std::exception& e) {
       if (options.screenshot) {
         std::fprintf(stderr, "wildhorn: no window for --screenshot: %s\n", e.what());
@@ -101,11 +142,19 @@ int Run(const CommandLine& options) {
     }
   }
 
-  PrefsSystem prefs(Preferences::OpenFile(prefs_path));
+  // A replay starts from the store it recorded, in memory: the player's own saves are never touched.
+  PrefsSystem prefs(recording ? Preferences::InMemory() : Preferences::OpenFile(prefs_path));
+  if (recording) {
+    RestorePrefsSnapshot(prefs.Store(), recording->header.prefs);
+    if (recording->header.program != kProgramVersion) {
+      Log::Info("replay: {} was recorded by version {}, this is {}", *options.replay,
+                recording->header.program, kProgramVersion);
+    }
+  }
   Engine engine(EngineConfig{data_dir, ChooseSeed(options)});
   Platform platform(engine, prefs, window.get(), renderer.get());
   if (options.level) StaticData::MissionLevel = *options.level;  // the level "game" starts with
-  if (options.debug) DebugToolsEnabled = true;
+  if (options.debug_panel) DebugToolsEnabled = true;
   if (window) {
     // The platform's address call; never a shell. Headless runs only log the addresses.
     engine.SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
@@ -118,7 +167,24 @@ int Run(const CommandLine& options) {
   std::string scene = options.scene.value_or(
       std::filesystem::is_regular_file(engine.ScenePath("menu"), no_menu) ? "menu" : "sandbox");
   Log::Info("wildhorn: scene {}, seed {}, data {}, preferences {}", scene, engine.Config().seed, data_dir,
-            prefs_path);
+            recording ? "from the recording" : prefs_path);
+  if (recording && !window) platform.Ui().SetScreenSize(glm::vec2(recording->header.screen));
+  std::optional<InputRecorder> recorder;
+  if (options.record) {
+    glm::ivec2 screen = window ? window->DrawableSize() : glm::ivec2(platform.Ui().ScreenSize());
+    try {
+      recorder.emplace(*options.record, RecordingHeader{.program = kProgramVersion,
+                                                        .seed = engine.Config().seed,
+                                                        .scene = scene,
+                                                        .level = StaticData::MissionLevel,
+                                                        .screen = screen,
+                                                        .prefs = PrefsSnapshot(prefs.Store())});
+    } catch (const RecordingError& e) {
+      std::fprintf(stderr, "wildhorn: %s\n", e.what());
+      return 2;
+    }
+    engine.SetRecorder(&*recorder);
+  }
   try {
     engine.LoadSceneNow(scene);
   } catch (const LoadError& e) {
@@ -127,7 +193,15 @@ int Run(const CommandLine& options) {
   }
 
   InstallStopSignals();
-  if (options.screenshot) {
+  int status = 0;
+  if (recording) {
+    bool whole = RunReplay(engine, platform.Ui(), *recording, window.get());
+    if (whole) {
+      status = CheckReplay(options, *recording, StateDigest(engine, prefs.Store(), GameDigestSelection()));
+    } else {
+      Log::Info("replay of {} stopped before its end: not checked", *options.replay);
+    }
+  } else if (options.screenshot) {
     if (!RunAndScreenshot(engine, platform.Render(), *options.screenshot,
                           static_cast<int>(*options.frames))) {
       return 1;
@@ -154,15 +228,19 @@ int Run(const CommandLine& options) {
     console.Run(std::cin, std::cout);
   } else if (window) {
     SdlInput input(engine.GetInput(), platform.Ui());
-    RunWindowed(engine, *window, input);
+    RunWindowed(engine, *window, input, options.frames, options.seconds);
   } else {
     std::optional<int64_t> frames = options.frames;
     if (options.seconds) frames = FramesCovering(*options.seconds, options.dt);
     uint64_t ran = RunHeadless(engine, options.dt, frames);
     Log::Info("wildhorn: ran {} frames, {:.2f} s of game time", ran, engine.GetTime().time);
   }
+  if (recorder) {
+    recorder->Finish(StateDigest(engine, prefs.Store(), GameDigestSelection()));
+    engine.SetRecorder(nullptr);
+  }
   engine.Quit();  // quit calls; the preference store commits
-  return 0;
+  return status;
 }
 
 }  // namespace

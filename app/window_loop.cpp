@@ -12,22 +12,26 @@
 
 namespace wh {
 
-void RunWindowed(Engine& engine, Window& window, SdlInput& input) {
+void RunWindowed(Engine& engine, Window& window, SdlInput& input, std::optional<int64_t> frames,
+                 std::optional<double> seconds) {
   using Clock = std::chrono::steady_clock;
   int width = 0, height = 0;
   SDL_GetWindowSize(window.Handle(), &width, &height);
   input.SetWindowSize({width, height});
   auto last = Clock::now();
-  while (!engine.QuitRequested() && !StopSignalled()) {
+  int64_t ran = 0;
+  while (!engine.QuitRequested() && !StopSignalled() && (!frames || ran < *frames) &&
+         (!seconds || engine.GetTime().time < *seconds)) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
       HandleWindowEvent(engine, &window, event);
       input.Handle(event);  // also follows the window's size, to scale pointer positions
     }
     auto now = Clock::now();
-    float seconds = std::chrono::duration<float>(now - last).count();
+    float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;
-    engine.RunFrame(seconds);  // renders and presents (with vsync or the frame cap) at step 7
+    engine.RunFrame(elapsed);  // renders and presents (with vsync or the frame cap) at step 7
+    ++ran;
   }
 }
 

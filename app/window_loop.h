@@ -2,6 +2,7 @@
 // frame of the time that really passed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -12,7 +13,9 @@ class Platform;
 class Window;
 class SdlInput;
 
-// Runs until the window closes, the game quits, or a stop signal arrives.
-void RunWindowed(Engine& engine, Window& window, SdlInput& input);
+// Runs until the window closes, the game quits, a stop signal arrives, or (when given) `frames` frames or
+// `seconds` of game time have run.
+void RunWindowed(Engine& engine, Window& window, SdlInput& input, std::optional<int64_t> frames,
+                 std::optional<double> seconds);
 
 }  // namespace wh

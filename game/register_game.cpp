@@ -39,8 +39,23 @@
 #include "game/menu/spin_wheel.h"
 #include "game/menu/url_button.h"
 #include "game/menu/urls_manager.h"
+#include "game/missions/achievement_attribute.h"
+#include "game/missions/achievement_controller.h"
+#include "game/missions/achievement_quest_find.h"
+#include "game/missions/bring_object_to_base.h"
+#include "game/missions/level_timer.h"
+#include "game/missions/mission_box.h"
+#include "game/missions/mission_points.h"
+#include "game/missions/quest_controll.h"
+#include "game/missions/quest_giver_ui.h"
+#include "game/missions/quest_item.h"
+#include "game/missions/task_aux_script.h"
 #include "game/missions/task_controller.h"
+#include "game/missions/task_giver.h"
+#include "game/missions/task_giver_controller.h"
+#include "game/missions/task_giver_windows.h"
 #include "game/player/enemies_interractible_sercher.h"
+#include "game/player/follow_camera.h"
 #include "game/player/food.h"
 #include "game/player/height_slider.h"
 #include "game/player/interractable_sercher.h"
@@ -60,12 +75,15 @@
 #include "game/ui/health_indicator.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
+#include "game/ui/loose_scrin.h"
 #include "game/ui/popup_info.h"
 #include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
+#include "game/ui/statistic_box.h"
 #include "game/ui/test_ui.h"
 #include "game/ui/upgrade_box.h"
 #include "game/ui/upgrade_item.h"
+#include "game/ui/win_screen.h"
 #include "game/world/lights_blink.h"
 #include "game/world/player_clouds.h"
 #include "game/world/position_camera_in_base.h"
@@ -106,8 +124,26 @@ void RegisterGameTypes() {
   Registry::Register<SpawnZone>("SpawnZone");
   Registry::Register<LayerFinder>("LayerFinder");
   Registry::Register<TaskController>("TaskController");
+  Registry::Register<MissionBox>("MissionBox");
+  Registry::Register<Timer>("Timer");
+  Registry::Register<BringObjectToBase>("BringObjectToBase");
+  Registry::Register<TaskAuxScript>("TaskAuxScript");
+  Registry::Register<MissionPoints>("MissionPoints");
+  Registry::Register<TaskGiverController>("TaskGiverController");
+  Registry::Register<TaskGiverWindows>("TaskGiverWindows");
+  Registry::Register<TaskGiver>("TaskGiver");
+  Registry::Register<QuestControll>("QuestControll");
+  Registry::Register<QuestGiverUi>("QuestGiverUi");
+  Registry::Register<QuestItem>("QuestItem");
+  Registry::Register<AchievementController>("AchievementController");
+  Registry::Register<AchievementAttribute>("AchievementAttribute");
+  Registry::Register<AchievementQuestFind>("AchievementQuestFind");
+  Registry::Register<WinScreen>("WinScreen");
+  Registry::Register<StatisticBox>("StatisticBox");
+  Registry::Register<LooseScrin>("LooseScrin");
   Registry::Register<PlayerController>("PlayerController");
   Registry::Register<PlayerGroundChecker>("PlayerGroundChecker");
+  Registry::Register<FollowCamera>("FollowCamera");
   Registry::Register<HeightSlider>("HeightSlider");
   Registry::Register<PlayerStartPosition>("PlayerStartPosition");
   Registry::Register<InterractableSercher>("InterractableSercher");

@@ -1,12 +1,5 @@
 #include "engine/automation/automation_console.h"
 
-#include "engine/automation/command_args.h"
-#include "engine/automation/field_access.h"
-#include "engine/core/engine.h"
-#include "engine/core/log.h"
-#include "engine/core/type_registry.h"
-#include "engine/prefs/preferences.h"
-
 #include <fmt/format.h>
 
 #include <cfloat>
@@ -15,6 +8,13 @@
 #include <filesystem>
 #include <istream>
 #include <ostream>
+
+#include "engine/automation/command_args.h"
+#include "engine/automation/field_access.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/prefs/preferences.h"
 
 namespace wh {
 namespace {
@@ -137,12 +137,19 @@ Json Call(Session& s, const CommandArgs& a) {
 Json Click(Session& s, const CommandArgs& a) {
   std::string path = a.Text("path");
   if (!s.hooks.click) throw CommandError("no UI layer in this build");
-  return {{"clicked", s.hooks.click(RequireObject(s, path))}};
+  Object& object = RequireObject(s, path);
+  if (InputRecorder* recorder = s.engine.Recorder()) {
+    recorder->Note({.kind = InputEvent::Kind::Click, .text = path});
+  }
+  return {{"clicked", s.hooks.click(object)}};
 }
 
 Json Stick(Session& s, const CommandArgs& a) {
   float x = static_cast<float>(a.Number("x", -1, 1));
   float y = static_cast<float>(a.Number("y", -1, 1));
+  if (InputRecorder* recorder = s.engine.Recorder()) {
+    recorder->Note({.kind = InputEvent::Kind::Stick, .axes = {x, y}});
+  }
   s.engine.GetInput().SetStick({x, y});
   return Json::object();
 }
@@ -151,6 +158,9 @@ Json Key(Session& s, const CommandArgs& a) {
   std::string key = RequireNonEmpty(a, "key");
   std::string state = a.Text("state");
   if (state != "down" && state != "up") throw CommandError("argument \"state\" must be \"down\" or \"up\"");
+  if (InputRecorder* recorder = s.engine.Recorder()) {
+    recorder->Note({.kind = InputEvent::Kind::Key, .text = key, .down = state == "down"});
+  }
   s.engine.GetInput().SetKey(key, state == "down");
   return Json::object();
 }
@@ -159,8 +169,11 @@ Json LogLines(Session& s, const CommandArgs& a) {
   auto since = static_cast<uint64_t>(a.OptionalInteger("since", 0, INT64_MAX).value_or(0));
   Json lines = Json::array();
   for (const RingLogSink::Line& line : s.log.Since(since)) {
-    lines.push_back(
-        {{"n", line.n}, {"level", line.level == LogLevel::Error ? "error" : "info"}, {"text", line.text}});
+    lines.push_back({{"n", line.n},
+                     {"level", line.level == LogLevel::Error   ? "error"
+                               : line.level == LogLevel::Debug ? "debug"
+                                                               : "info"},
+                     {"text", line.text}});
   }
   return {{"lines", std::move(lines)}, {"next", Log::NextLineNumber()}};
 }

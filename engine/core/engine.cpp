@@ -54,6 +54,7 @@ void Engine::RemoveSystem(EngineSystem& system) {
 // ---- frame ----
 
 void Engine::RunFrame(float real_seconds) {
+  if (recorder_) recorder_->Frame(real_seconds);
   float unscaled = std::min(std::max(real_seconds, 0.0f), time_.max_delta_time);
   ++time_.frame_count;
   time_.unscaled_delta_time = unscaled;
@@ -469,6 +470,9 @@ void Engine::SwitchTo(const std::string& name, std::vector<std::unique_ptr<Objec
 // ---- host, pause, quit ----
 
 void Engine::PostHostMessage(std::string object, std::string method, std::string arg) {
+  if (recorder_) {
+    recorder_->Note({.kind = InputEvent::Kind::Host, .text = object, .method = method, .arg = arg});
+  }
   host_messages_.push_back({std::move(object), std::move(method), std::move(arg)});
 }
 
@@ -508,6 +512,7 @@ void Engine::Shutdown() {
 }
 
 void Engine::SetAppPaused(bool paused) {
+  if (recorder_) recorder_->Note({.kind = InputEvent::Kind::Pause, .down = paused});
   app_paused_ = paused;
   for (Object* root : AllRoots()) {
     for (Component* c : root->GetComponentsInChildren<Component>(true)) {

@@ -20,6 +20,7 @@
 
 #include "engine/core/host.h"
 #include "engine/core/input.h"
+#include "engine/core/input_recorder.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -66,11 +67,16 @@ class Engine {
 
   const EngineConfig& Config() const { return config_; }
   Time& GetTime() { return time_; }
+  const Time& GetTime() const { return time_; }
   Random& GetRandom() { return random_; }
   Scheduler& GetScheduler() { return scheduler_; }
   Input& GetInput() { return input_; }
   Host& GetHost() { return *host_; }
   void SetHost(std::unique_ptr<Host> host) { host_ = std::move(host); }
+  // While set, every frame's length, host message and application pause is noted, and the input sources
+  // note what they feed in (see InputRecorder). The engine does not own it.
+  void SetRecorder(InputRecorder* recorder) { recorder_ = recorder; }
+  InputRecorder* Recorder() const { return recorder_; }
 
   // Systems are driven in the order they were added; the engine does not own them.
   void AddSystem(EngineSystem& system) { systems_.push_back(&system); }
@@ -181,6 +187,7 @@ class Engine {
   Input input_;
   std::unique_ptr<Host> host_;
   std::function<bool(const std::string&)> url_opener_;
+  InputRecorder* recorder_ = nullptr;
   std::vector<EngineSystem*> systems_;
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<Scene> survivors_;  // objects kept across scene switches

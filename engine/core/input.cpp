@@ -25,6 +25,7 @@ bool Input::GetKeyDown(std::string_view key) const { return pressed_.count(Norma
 bool Input::GetKeyUp(std::string_view key) const { return released_.count(Normalize(key)) > 0; }
 
 float Input::GetAxis(std::string_view axis) const {
+  if (axes_locked_) return 0;
   float value;
   if (axis == "Horizontal") {
     value = stick_.x + controller_.x + (GetKey("d") || GetKey("right") ? 1.0f : 0.0f) -

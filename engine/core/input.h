@@ -4,7 +4,6 @@
 #pragma once
 
 #include <glm/glm.hpp>
-
 #include <map>
 #include <set>
 #include <string>
@@ -26,8 +25,13 @@ class Input {
   // A game controller's left stick.
   void SetController(glm::vec2 axes) { controller_ = axes; }
 
-  // "Horizontal" or "Vertical": stick + controller + WASD/arrow keys, clamped; 0 for other names.
+  // "Horizontal" or "Vertical": stick + controller + WASD/arrow keys, clamped; 0 for other names, and 0
+  // from every source while the axes are locked.
   float GetAxis(std::string_view axis) const;
+  // Locked while the on-screen stick is hidden (asleep, dead, paused): walking is not offered then, so no
+  // key or controller may walk either. Keys still read as keys.
+  void LockAxes(bool locked) { axes_locked_ = locked; }
+  bool AxesLocked() const { return axes_locked_; }
 
   // Frame stage 1, after device events are read: the edges since the last frame become this
   // frame's key-down and key-up.
@@ -38,6 +42,7 @@ class Input {
   std::set<std::string, std::less<>> held_, pressed_, released_, incoming_pressed_, incoming_released_;
   glm::vec2 stick_{0};
   glm::vec2 controller_{0};
+  bool axes_locked_ = false;
 };
 
 }  // namespace wh

@@ -60,11 +60,15 @@ void RingLogSink::Clear() {
 }
 
 void StderrLogSink::Write(uint64_t, LogLevel level, std::string_view text) {
-  std::fprintf(stderr, "%s%.*s\n", level == LogLevel::Error ? "E " : "", static_cast<int>(text.size()),
-               text.data());
+  std::fprintf(stderr, "%s%.*s\n",
+               level == LogLevel::Error   ? "E "
+               : level == LogLevel::Debug ? "D "
+                                          : "",
+               static_cast<int>(text.size()), text.data());
 }
 
-FileLogSink::FileLogSink(std::string path, size_t max_bytes) : path_(std::move(path)), max_bytes_(max_bytes) {
+FileLogSink::FileLogSink(std::string path, size_t max_bytes, bool debug)
+    : path_(std::move(path)), max_bytes_(max_bytes), debug_(debug) {
   Open();
 }
 
@@ -91,7 +95,10 @@ void FileLogSink::Write(uint64_t n, LogLevel level, std::string_view text) {
     if (!file_) return;
   }
   int count = std::fprintf(file_, "%llu %s %.*s\n", static_cast<unsigned long long>(n),
-                           level == LogLevel::Error ? "E" : "I", static_cast<int>(text.size()), text.data());
+                           level == LogLevel::Error   ? "E"
+                           : level == LogLevel::Debug ? "D"
+                                                      : "I",
+                           static_cast<int>(text.size()), text.data());
   if (count > 0) written_ += static_cast<size_t>(count);
   std::fflush(file_);
 }
@@ -110,7 +117,9 @@ uint64_t Log::NextLineNumber() { return State().next; }
 void Log::Write(LogLevel level, std::string_view text) {
   LogState& state = State();
   uint64_t n = state.next++;
-  for (auto& sink : state.sinks) sink->Write(n, level, text);
+  for (auto& sink : state.sinks) {
+    if (sink->Wants(level)) sink->Write(n, level, text);
+  }
 }
 
 fmt::memory_buffer& Log::Buffer() { return State().buffer; }

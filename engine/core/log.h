@@ -13,13 +13,15 @@
 
 namespace wh {
 
-enum class LogLevel { Info, Error };
+// Debug lines are the chatty ones (written every frame); only sinks that want them get them.
+enum class LogLevel { Debug, Info, Error };
 
-// Receives each finished line. `n` numbers the lines of the process from 1.
+// Receives each finished line it wants. `n` numbers the lines of the process from 1.
 class LogSink {
  public:
   virtual ~LogSink() = default;
   virtual void Write(uint64_t n, LogLevel level, std::string_view text) = 0;
+  virtual bool Wants(LogLevel) const { return true; }
 };
 
 // Keeps the last `capacity` lines in memory; tests and the automation console read it.
@@ -45,25 +47,34 @@ class RingLogSink : public LogSink {
   size_t size_ = 0;
 };
 
-// Writes lines to stderr, prefixed with "E " for errors.
+// Writes lines to stderr, prefixed with "E " for errors and "D " for debug lines, which it takes only
+// when asked.
 class StderrLogSink : public LogSink {
  public:
+  explicit StderrLogSink(bool debug = false) : debug_(debug) {}
   void Write(uint64_t n, LogLevel level, std::string_view text) override;
+  bool Wants(LogLevel level) const override { return debug_ || level != LogLevel::Debug; }
+
+ private:
+  bool debug_;
 };
 
 // Appends lines to a file; when it grows past `max_bytes` it is renamed to "<path>.1" (replacing
 // the previous one) and a new file is started, so at most two files of that size exist.
 class FileLogSink : public LogSink {
  public:
-  FileLogSink(std::string path, size_t max_bytes);
+  // Debug lines only with `debug`.
+  FileLogSink(std::string path, size_t max_bytes, bool debug = false);
   ~FileLogSink() override;
   void Write(uint64_t n, LogLevel level, std::string_view text) override;
+  bool Wants(LogLevel level) const override { return debug_ || level != LogLevel::Debug; }
   bool IsOpen() const { return file_ != nullptr; }
 
  private:
   void Open();
   std::string path_;
   size_t max_bytes_;
+  bool debug_;
   size_t written_ = 0;
   std::FILE* file_ = nullptr;
 };
@@ -79,6 +90,11 @@ class Log {
 
   static void Write(LogLevel level, std::string_view text);
 
+  // A line for the in-memory ring (and for stderr and the file when the game runs with --debug-log).
+  template <typename... Args>
+  static void Debug(fmt::format_string<Args...> format, Args&&... args) {
+    Format(LogLevel::Debug, format, std::forward<Args>(args)...);
+  }
   template <typename... Args>
   static void Info(fmt::format_string<Args...> format, Args&&... args) {
     Format(LogLevel::Info, format, std::forward<Args>(args)...);

@@ -33,15 +33,19 @@ CapsuleCollider::Dimensions CapsuleCollider::WorldDimensions(const glm::vec3& sc
   return {r, half_height - r};
 }
 
-Aabb CapsuleCollider::Bounds() const {
+CapsuleCollider::WorldSegment CapsuleCollider::Segment() const {
   const Transform& t = GetTransform();
   Dimensions d = WorldDimensions(t.LossyScale());
   glm::vec3 axis(0.0f);
   axis[AxisIndex(direction)] = 1.0f;
   glm::vec3 c = t.TransformPoint(center);
   glm::vec3 along = t.Rotation() * axis * d.half_segment;
-  return {glm::min(c - along, c + along) - glm::vec3(d.radius),
-          glm::max(c - along, c + along) + glm::vec3(d.radius)};
+  return {c - along, c + along, d.radius};
+}
+
+Aabb CapsuleCollider::Bounds() const {
+  WorldSegment s = Segment();
+  return {glm::min(s.a, s.b) - glm::vec3(s.radius), glm::max(s.a, s.b) + glm::vec3(s.radius)};
 }
 
 std::shared_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& scale) {

@@ -23,6 +23,13 @@ class CapsuleCollider : public Collider {
   static void Describe(TypeBuilder<CapsuleCollider>& t);
   Aabb Bounds() const override;
 
+  // The world segment joining the centres of the round ends, and the world radius, as the transform is now.
+  struct WorldSegment {
+    glm::vec3 a, b;
+    float radius;
+  };
+  WorldSegment Segment() const;
+
  protected:
   std::shared_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) override;
   bool ShapeFieldsChanged() const override {

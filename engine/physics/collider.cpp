@@ -9,7 +9,10 @@
 namespace wh {
 
 void Collider::Describe(TypeBuilder<Collider>& t) {
-  t.Field("is_trigger", &Collider::is_trigger).Field("center", &Collider::center);
+  t.Field("is_trigger", &Collider::is_trigger)
+      .Field("center", &Collider::center)
+      .Field("friction", &Collider::friction)
+      .Field("restitution", &Collider::restitution);
 }
 
 Collider::Collider() = default;

@@ -24,6 +24,12 @@ class Collider : public Component {
  public:
   bool is_trigger = false;  // reports enter/stay/exit instead of pushing back
   glm::vec3 center{0.0f};   // the shape's centre in the object's own space
+  // The surface of a solid. Two touching surfaces multiply their values (two default surfaces give 0.25),
+  // so a grippy ground of 2 gives every default body 1. A combined friction of 1 holds a body still on a
+  // gradient of 1 (45 degrees); a restitution of 0 never bounces. A rigid body made of several colliders
+  // takes the values of its first solid one.
+  float friction = 0.5f;
+  float restitution = 0.0f;
 
   static void Describe(TypeBuilder<Collider>& t);
   Collider();  // out of line, like the destructor: Bullet's types are incomplete here

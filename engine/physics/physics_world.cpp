@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world_internals.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/terrain_collider.h"
 
 namespace wh {
 
@@ -89,6 +90,7 @@ void PhysicsWorld::Add(Collider& c) {
   colliders_.push_back(&c);
   c.resolved_ = false;
   unresolved_.push_back(&c);
+  if (auto* terrain = dynamic_cast<TerrainCollider*>(&c)) terrains_.push_back(terrain);
 }
 
 void PhysicsWorld::Remove(Collider& c) { Unregister(c, true); }
@@ -104,6 +106,7 @@ void PhysicsWorld::Unregister(Collider& c, bool notify) {
   last->index_ = c.index_;
   colliders_.pop_back();
   std::erase(unresolved_, &c);
+  std::erase(terrains_, &c);
   c.resolved_ = false;
   c.world_ = nullptr;
   // Last: the calls may do anything, destroying the collider included.
@@ -230,6 +233,7 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
   object->setCollisionShape(c.shape_.get());
   object->setUserPointer(&c);
   object->setUserIndex(kColliderTag);
+  ApplySurface(*object, c.friction, c.restitution);
   object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (c.is_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   // A still solid meets only bodies that are awake; a trigger keeps watching sleeping ones too.
@@ -286,6 +290,8 @@ void PhysicsWorld::Sync() {
       } else {
         PushPose(*c);
       }
+      // PushPose may have moved it into a rigid body's shape.
+      if (c->standalone_) ApplySurface(*c->standalone_, c->friction, c->restitution);
     } else if (Rigidbody* body = c->attached_) {
       if (shape_changed) {
         body->needs_rebuild_ = true;
@@ -329,6 +335,7 @@ void PhysicsWorld::WriteBack() {
       b->GetTransform().SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
       b->pose_stamp_ = PoseStamp(b->GetObject());
     }
+    if (moved && !b->built_kinematic_ && !terrains_.empty()) KeepOnTerrain(*b);
     b->velocity = b->mirrored_velocity_ = ToGlm(body.getLinearVelocity());
     b->angular_velocity = b->mirrored_angular_velocity_ = ToGlm(body.getAngularVelocity());
   }

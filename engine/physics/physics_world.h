@@ -29,6 +29,7 @@ namespace wh {
 
 class Collider;
 class Rigidbody;
+class TerrainCollider;
 
 inline constexpr uint32_t kAllLayers = 0xffffffffu;
 
@@ -59,6 +60,17 @@ class PhysicsWorld : public EngineSystem {
   std::vector<RaycastHit> RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float length,
                                      uint32_t layer_mask = kAllLayers);
 
+  // The first still solid (a collider with no rigid body, not a trigger) on a layer in `layer_mask` that
+  // `collider`'s shape meets when it moves by `motion` from where it is now: `distance` is how far along
+  // `motion` it can go, `normal` faces back against the motion. Shapes it already overlaps and moves away
+  // from do not count, so a mover pressed against a wall can step back. Only convex shapes (box, sphere,
+  // capsule) sweep; a terrain never does.
+  std::optional<RaycastHit> Sweep(const Collider& collider, const glm::vec3& motion,
+                                  uint32_t layer_mask = kAllLayers);
+  // The same for a ball of `radius` starting at `origin` (a camera keeping clear of what stands in its view).
+  std::optional<RaycastHit> SweepSphere(const glm::vec3& origin, float radius, const glm::vec3& motion,
+                                        uint32_t layer_mask = kAllLayers);
+
   glm::vec3 Gravity() const { return gravity_; }
   void SetGravity(const glm::vec3& gravity);
 
@@ -85,6 +97,7 @@ class PhysicsWorld : public EngineSystem {
   class Dispatcher;
   template <bool kEveryHit>
   struct RayCallback;
+  struct SweepCallback;
   // One convex piece of a Bullet object, for trigger overlap tests.
   struct ConvexPart {
     const btConvexShape* shape;
@@ -117,6 +130,10 @@ class PhysicsWorld : public EngineSystem {
   void PushPose(Rigidbody& body);
   void PushPose(Collider& collider);
   void WriteBack();
+  // A dynamic body that ended below the terrain, or off its edge, is put back on its surface (with a log
+  // line): nothing falls out of the world through a thin spot or a gap between walls.
+  void KeepOnTerrain(Rigidbody& body);
+  const TerrainCollider* TerrainUnder(const glm::vec3& point) const;
   void CollectContacts();
   // Tests a broadphase pair with a trigger in it by GJK and reports the overlapping colliders; false leaves
   // the pair to Bullet (a terrain has no convex parts).
@@ -126,6 +143,9 @@ class PhysicsWorld : public EngineSystem {
   Rigidbody* FindBody(const Collider& collider) const;
   Pose ShapePose(const Collider& collider) const;
   Pose ShapePoseInBody(const Collider& collider, const Rigidbody& body) const;
+  std::optional<RaycastHit> SweepShape(const btConvexShape& shape, const glm::vec3& position,
+                                       const glm::quat& rotation, const glm::vec3& motion,
+                                       uint32_t layer_mask);
   template <typename Callback>
   void CastRay(const glm::vec3& origin, const glm::vec3& direction, float length, Callback& callback);
 
@@ -138,7 +158,8 @@ class PhysicsWorld : public EngineSystem {
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
-  std::vector<Collider*> unresolved_;  // to be placed: standing alone, or part of which body
+  std::vector<Collider*> unresolved_;       // to be placed: standing alone, or part of which body
+  std::vector<TerrainCollider*> terrains_;  // registered terrains, for KeepOnTerrain
   ContactTracker contacts_;
   uint32_t next_serial_ = 1;
   bool bounds_stale_ = false;  // a transform was pushed that Bullet's broadphase has not seen yet

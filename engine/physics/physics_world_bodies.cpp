@@ -121,6 +121,11 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     PushPose(b);
   }
   btRigidBody& body = *b.body_;
+  for (const Collider* part : b.solids_) {
+    if (!part) continue;
+    ApplySurface(body, part->friction, part->restitution);
+    break;
+  }
   if (b.velocity != b.mirrored_velocity_) {
     body.setLinearVelocity(ToBt(b.velocity));
     body.activate();

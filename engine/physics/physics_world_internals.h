@@ -1,6 +1,7 @@
 // Helpers shared by the physics world's source files (physics_world*.cpp); not for use elsewhere.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/core/object.h"
@@ -25,6 +26,12 @@ inline uint64_t PoseStampInBody(const Object& object, const Object& body) {
     h = (h ^ reinterpret_cast<uintptr_t>(o)) * 0x100000001b3ull;
   }
   return h;
+}
+
+// Gives a Bullet object a collider's surface; cheap enough to do at every step, so edits need no tracking.
+inline void ApplySurface(btCollisionObject& object, float friction, float restitution) {
+  object.setFriction(std::max(friction, 0.0f));
+  object.setRestitution(std::clamp(restitution, 0.0f, 1.0f));
 }
 
 inline glm::vec3 AbsScale(const Object& object) { return glm::abs(object.GetTransform().LossyScale()); }

@@ -1,4 +1,4 @@
-// The physics world's ray casts.
+// The physics world's ray casts and shape sweeps.
 #include <algorithm>
 
 #include "engine/core/layers.h"
@@ -90,6 +90,70 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const 
   std::stable_sort(callback.hits.begin(), callback.hits.end(),
                    [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
   return std::move(callback.hits);
+}
+
+// Still solids on the mask only; the nearest hit whose surface faces against the motion.
+struct PhysicsWorld::SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+  SweepCallback(uint32_t mask, const btVector3& from, const btVector3& to)
+      : ClosestConvexResultCallback(from, to), layer_mask(mask), motion(to - from) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object.getUserIndex() != kColliderTag) return false;
+    const auto* c = static_cast<const Collider*>(object.getUserPointer());
+    return !c->built_trigger_ && (layer_mask & Layers::Bit(c->GetObject().Layer())) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normal_in_world) override {
+    btVector3 normal = normal_in_world ? result.m_hitNormalLocal
+                                       : result.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                             result.m_hitNormalLocal;
+    if (normal.dot(motion) >= 0) return m_closestHitFraction;  // touching, but moving away
+    return ClosestConvexResultCallback::addSingleResult(result, normal_in_world);
+  }
+
+  uint32_t layer_mask;
+  btVector3 motion;
+};
+
+std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const glm::vec3& motion,
+                                              uint32_t layer_mask) {
+  if (collider.world_ != this) return std::nullopt;
+  Sync();
+  if (!collider.shape_ || !collider.shape_->isConvex()) return std::nullopt;
+  Pose pose = ShapePose(collider);
+  return SweepShape(static_cast<const btConvexShape&>(*collider.shape_), pose.position, pose.rotation, motion,
+                    layer_mask);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SweepSphere(const glm::vec3& origin, float radius,
+                                                    const glm::vec3& motion, uint32_t layer_mask) {
+  Sync();
+  btSphereShape sphere(std::max(radius, 1e-3f));
+  return SweepShape(sphere, origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), motion, layer_mask);
+}
+
+std::optional<RaycastHit> PhysicsWorld::SweepShape(const btConvexShape& shape, const glm::vec3& position,
+                                                   const glm::quat& rotation, const glm::vec3& motion,
+                                                   uint32_t layer_mask) {
+  const float length = glm::length(motion);
+  if (!(length > 0) || layer_mask == 0) return std::nullopt;
+  if (bounds_stale_) {
+    world_->updateAabbs();
+    bounds_stale_ = false;
+  }
+  btTransform from = ToBt(position, rotation);
+  btTransform to = ToBt(position + motion, rotation);
+  SweepCallback callback(layer_mask, from.getOrigin(), to.getOrigin());
+  world_->convexSweepTest(&shape, from, to, callback);
+  if (!callback.hasHit()) return std::nullopt;
+  RaycastHit hit;
+  hit.distance = callback.m_closestHitFraction * length;
+  hit.normal = glm::normalize(ToGlm(callback.m_hitNormalWorld));
+  hit.point = ToGlm(callback.m_hitPointWorld);
+  hit.collider = static_cast<Collider*>(callback.m_hitCollisionObject->getUserPointer());
+  hit.object = &hit.collider->GetObject();
+  return hit;
 }
 
 }  // namespace wh

@@ -28,7 +28,10 @@ class HeightFieldShape : private HeightSamples, public btHeightfieldTerrainShape
 }  // namespace
 
 void TerrainCollider::Describe(TypeBuilder<TerrainCollider>& t) {
-  t.Field("is_trigger", &Collider::is_trigger).Field("height_field", &TerrainCollider::height_field);
+  t.Field("is_trigger", &Collider::is_trigger)
+      .Field("friction", &Collider::friction)
+      .Field("restitution", &Collider::restitution)
+      .Field("height_field", &TerrainCollider::height_field);
 }
 
 std::pair<float, float> TerrainCollider::HeightRange() const {

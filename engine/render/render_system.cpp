@@ -108,7 +108,7 @@ void RenderSystem::DrawScene() {
   for (const TextMesh* t : ActiveList<TextMesh>::All()) {
     if (!Drawable(t, engine_)) continue;
     r.SubmitWorldText({t->GetTransform().LocalToWorld(), t->text, t->character_size, t->color,
-                       t->sorting_order, t->GetObject().Layer()});
+                       t->sorting_order, t->GetObject().Layer(), t->outline_color, t->outline_width});
   }
   for (const ParticleSystemComponent* p : ActiveList<ParticleSystemComponent>::All()) {
     if (Drawable(p, engine_) && p->System()) r.SubmitParticles(*p->System(), p->GetObject().Layer());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <stdexcept>
 
@@ -12,6 +13,12 @@ namespace {
 
 constexpr float kWorldTextPixels = 48.0f;  // world texts are rasterised at this em size and scaled
 constexpr float kShadowLift = 0.04f;       // keeps blob shadows above the ground they lie on
+// An outlined text is drawn this many times shifted round a circle, then once in its own colour on top.
+constexpr int kOutlineOffsets = 8;
+glm::vec2 OutlineOffset(int i) {
+  const float angle = static_cast<float>(i) * 6.2831853f / static_cast<float>(kOutlineOffsets);
+  return {std::cos(angle), std::sin(angle)};
+}
 
 long long NowNs() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -183,10 +190,17 @@ void Renderer::SubmitWorldText(const WorldText& t) {
   auto local = [&](float x, float y) {
     return glm::vec3(t.world * glm::vec4(x * scale, -y * scale, 0.0f, 1.0f));
   };
-  for (const GlyphQuad& g : glyph_scratch_) {
-    glm::vec3 corners[4] = {local(g.p0.x, g.p0.y), local(g.p1.x, g.p0.y), local(g.p1.x, g.p1.y),
-                            local(g.p0.x, g.p1.y)};
-    AddWorldQuad(corners, g.uv0, g.uv1, color, Texture(SpriteTexture::Glyphs), world_scratch_);
+  const float outline = t.outline_em * kWorldTextPixels;
+  const bool outlined = outline > 0.0f && t.outline_color.a > 0.0f;
+  const uint32_t outline_color = PackColor({glm::vec3(t.outline_color), t.outline_color.a * t.color.a});
+  for (int pass = outlined ? 0 : kOutlineOffsets; pass <= kOutlineOffsets; ++pass) {
+    const glm::vec2 shift = pass < kOutlineOffsets ? OutlineOffset(pass) * outline : glm::vec2(0.0f);
+    const uint32_t c = pass < kOutlineOffsets ? outline_color : color;
+    for (const GlyphQuad& g : glyph_scratch_) {
+      const glm::vec2 p0 = g.p0 + shift, p1 = g.p1 + shift;
+      glm::vec3 corners[4] = {local(p0.x, p0.y), local(p1.x, p0.y), local(p1.x, p1.y), local(p0.x, p1.y)};
+      AddWorldQuad(corners, g.uv0, g.uv1, c, Texture(SpriteTexture::Glyphs), world_scratch_);
+    }
   }
   world_items_.push_back({t.sorting_order, glm::length(origin - frame_.camera.position), first,
                           static_cast<uint32_t>(world_scratch_.size()) - first});
@@ -212,7 +226,7 @@ void Renderer::SubmitParticles(const ParticleSystem& particles, int layer) {
 
 void Renderer::SubmitUiImage(const UiImage& image) {
   ui_scratch_.clear();
-  BuildImageTriangles(image.rect, sprites_.Get(image.sprite), image.fill, ui_scratch_);
+  BuildImageTriangles(image.rect, sprites_.Get(image.sprite), image.fill, ui_scratch_, image.slice_scale);
   uint32_t color = PackColor(image.color);
   for (const UiVertex& v : ui_scratch_) {
     frame_.ui_vertices.push_back({glm::vec3(v.position, 0.0f), v.uv, color, Texture(SpriteTexture::Sprites)});
@@ -230,14 +244,20 @@ void Renderer::SubmitUiText(const UiText& text) {
     glm::vec2 d = r.position + p - pivot;
     return glm::vec3(pivot + glm::vec2(d.x * c - d.y * s, d.x * s + d.y * c), 0.0f);
   };
-  uint32_t color = PackColor(text.color);
+  const uint32_t text_color = PackColor(text.color);
+  const bool outlined = text.outline_px > 0.0f && text.outline_color.a > 0.0f;
+  const uint32_t outline_color =
+      PackColor({glm::vec3(text.outline_color), text.outline_color.a * text.color.a});
   float tex = Texture(SpriteTexture::Glyphs);
-  for (const GlyphQuad& g : glyph_scratch_) {
-    SpriteVertex tl{place(g.p0), g.uv0, color, tex},
-        tr{place({g.p1.x, g.p0.y}), {g.uv1.x, g.uv0.y}, color, tex};
-    SpriteVertex br{place(g.p1), g.uv1, color, tex},
-        bl{place({g.p0.x, g.p1.y}), {g.uv0.x, g.uv1.y}, color, tex};
-    frame_.ui_vertices.insert(frame_.ui_vertices.end(), {tl, tr, br, tl, br, bl});
+  for (int pass = outlined ? 0 : kOutlineOffsets; pass <= kOutlineOffsets; ++pass) {
+    const glm::vec2 shift = pass < kOutlineOffsets ? OutlineOffset(pass) * text.outline_px : glm::vec2(0.0f);
+    const uint32_t color = pass < kOutlineOffsets ? outline_color : text_color;
+    for (const GlyphQuad& g : glyph_scratch_) {
+      const glm::vec2 p0 = g.p0 + shift, p1 = g.p1 + shift;
+      SpriteVertex tl{place(p0), g.uv0, color, tex}, tr{place({p1.x, p0.y}), {g.uv1.x, g.uv0.y}, color, tex};
+      SpriteVertex br{place(p1), g.uv1, color, tex}, bl{place({p0.x, p1.y}), {g.uv0.x, g.uv1.y}, color, tex};
+      frame_.ui_vertices.insert(frame_.ui_vertices.end(), {tl, tr, br, tl, br, bl});
+    }
   }
 }
 

@@ -47,6 +47,8 @@ struct WorldText {
   glm::vec4 color{1.0f};
   int sorting_order = 0;
   int layer = 0;
+  glm::vec4 outline_color{0.0f, 0.0f, 0.0f, 0.0f};  // as UiText's
+  float outline_em = 0.0f;                          // outline width in ems
 };
 
 struct UiImage {
@@ -54,6 +56,7 @@ struct UiImage {
   SpriteId sprite = SpriteAtlas::kWhite;
   glm::vec4 color{1.0f};
   Fill fill;
+  float slice_scale = 1.0f;  // screen pixels per sprite pixel of a nine-sliced sprite's border
 };
 
 struct UiText {
@@ -61,6 +64,10 @@ struct UiText {
   std::string_view text;
   TextStyle style;
   glm::vec4 color{1.0f};
+  // An outline round every glyph, so the text reads on any background; its alpha is multiplied by the
+  // text's, so a fading text fades its outline too. Width 0 draws none.
+  glm::vec4 outline_color{0.0f, 0.0f, 0.0f, 0.0f};
+  float outline_px = 0.0f;
 };
 
 struct FrameStats {

@@ -7,14 +7,21 @@
 namespace wh {
 namespace {
 
-// A white shape whose alpha is `coverage(u, v)` over [-1, 1]^2.
-Image WhiteShape(int size, const std::function<float(float, float)>& coverage) {
+// A white shape whose alpha is `coverage(u, v)` over [-1, 1]^2, and whose grey level is `shade(u, v)`
+// (an emblem drawn darker than the shape it sits on; the image's colour tints both).
+Image WhiteShape(int size, const std::function<float(float, float)>& coverage,
+                 const std::function<float(float, float)>& shade = nullptr) {
   Image image{size, size, std::vector<uint8_t>(static_cast<size_t>(size) * size * 4, 255)};
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
       float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size) * 2.0f - 1.0f;
-      image.At(x, y)[3] = static_cast<uint8_t>(std::clamp(coverage(u, v), 0.0f, 1.0f) * 255.0f + 0.5f);
+      uint8_t* pixel = image.At(x, y);
+      pixel[3] = static_cast<uint8_t>(std::clamp(coverage(u, v), 0.0f, 1.0f) * 255.0f + 0.5f);
+      if (shade) {
+        const auto grey = static_cast<uint8_t>(std::clamp(shade(u, v), 0.0f, 1.0f) * 255.0f + 0.5f);
+        pixel[0] = pixel[1] = pixel[2] = grey;
+      }
     }
   }
   return image;
@@ -25,6 +32,52 @@ float Edge(float signed_distance, int size) {
   return std::clamp(0.5f - signed_distance * static_cast<float>(size) * 0.5f, 0.0f, 1.0f);
 }
 
+constexpr int kShapeSize = 64;
+// Shapes end this far inside their picture, so their soft edge is never cut flat by the picture's border or
+// by filtering at the edge of the sprite.
+constexpr float kPad = 3.0f / kShapeSize;
+constexpr float kDisc = 1.0f - kPad;   // the radius of the round shapes
+constexpr float kCorner = 0.4f;        // the rounded rectangle's corner radius
+constexpr float kEmblemShade = 0.45f;  // an emblem's grey on its button face
+
+float Disc(float u, float v) { return Edge(std::hypot(u, v) - kDisc, kShapeSize); }
+float Circle(float u, float v, float cu, float cv, float r) { return std::hypot(u - cu, v - cv) - r; }
+
+// Emblems as signed distances in the unit square (negative inside), drawn in the upper part of a round
+// button so that its label fits below.
+float Drop(float u, float v) {
+  float round = Circle(u, v, 0.0f, -0.2f, 0.22f);
+  // The point: a cone from the round part up to a tip at v = -0.72.
+  float t = std::clamp((v + 0.72f) / 0.52f, 0.0f, 1.0f);
+  float cone = (v < -0.72f || v > -0.2f) ? 1.0f : std::abs(u) - 0.22f * t;
+  return std::min(round, cone);
+}
+float Fruit(float u, float v) {
+  float body = std::min(Circle(u, v, -0.1f, -0.25f, 0.2f), Circle(u, v, 0.1f, -0.25f, 0.2f));
+  float stem = std::max(std::abs(u - 0.03f) - 0.035f, std::abs(v + 0.55f) - 0.1f);
+  return std::min(body, stem);
+}
+float Paw(float u, float v) {
+  float d = Circle(u, v, 0.0f, -0.2f, 0.16f);
+  const float toes[4][2] = {{-0.24f, -0.38f}, {-0.09f, -0.53f}, {0.09f, -0.53f}, {0.24f, -0.38f}};
+  for (const auto& toe : toes) d = std::min(d, Circle(u, v, toe[0], toe[1], 0.07f));
+  return d;
+}
+float Heart(float u, float v) {
+  float lobes = std::min(Circle(u, v, -0.12f, -0.45f, 0.14f), Circle(u, v, 0.12f, -0.45f, 0.14f));
+  // The point below the lobes, down to v = -0.1.
+  float t = std::clamp((v + 0.45f) / 0.35f, 0.0f, 1.0f);
+  float point = (v < -0.45f || v > -0.1f) ? 1.0f : std::abs(u) - 0.25f * (1.0f - t);
+  return std::min(lobes, point);
+}
+
+// A round button face with an emblem in it.
+Image Badge(float (*emblem)(float, float)) {
+  return WhiteShape(kShapeSize, Disc, [emblem](float u, float v) {
+    return 1.0f - (1.0f - kEmblemShade) * Edge(emblem(u, v), kShapeSize);
+  });
+}
+
 }  // namespace
 
 SpriteAtlas::SpriteAtlas()
@@ -32,23 +85,31 @@ SpriteAtlas::SpriteAtlas()
       packer_(kSize, kSize, 2) {
   // The solid sprite is sampled well inside its block so that filtering never reaches a neighbour.
   Add("white", WhiteShape(8, [](float, float) { return 1.0f; }));
-  Add("circle", WhiteShape(64, [](float u, float v) { return Edge(std::hypot(u, v) - 1.0f, 64); }));
-  Add("soft", WhiteShape(64, [](float u, float v) {
+  Add("circle", WhiteShape(kShapeSize, Disc));
+  Add("soft", WhiteShape(kShapeSize, [](float u, float v) {
         float d = std::min(std::hypot(u, v), 1.0f);
         return (1.0f - d * d) * (1.0f - d * d);
       }));
-  Add("ring", WhiteShape(64, [](float u, float v) {
+  Add("ring", WhiteShape(kShapeSize, [](float u, float v) {
         float d = std::hypot(u, v);
-        return Edge(std::abs(d - 0.85f) - 0.15f, 64);
+        return Edge(std::abs(d - (kDisc - 0.15f)) - 0.15f, kShapeSize);
       }));
-  Add("rounded", WhiteShape(64, [](float u, float v) {
-        float r = 0.4f;
-        float qx = std::max(std::abs(u) - (1.0f - r), 0.0f), qy = std::max(std::abs(v) - (1.0f - r), 0.0f);
-        return Edge(std::hypot(qx, qy) - r, 64);
-      }));
+  // Stretched by nine slices: the corners (and the padding round them) keep their size.
+  const float inner = kDisc - kCorner;
+  Add("rounded",
+      WhiteShape(kShapeSize,
+                 [inner](float u, float v) {
+                   float qx = std::max(std::abs(u) - inner, 0.0f), qy = std::max(std::abs(v) - inner, 0.0f);
+                   return Edge(std::hypot(qx, qy) - kCorner, kShapeSize);
+                 }),
+      std::ceil((1.0f - inner) * kShapeSize * 0.5f));
+  Add("btn_eat", Badge(Fruit));
+  Add("btn_drink", Badge(Drop));
+  Add("btn_ally", Badge(Paw));
+  Add("btn_baby", Badge(Heart));
 }
 
-SpriteId SpriteAtlas::Add(const std::string& name, const Image& image) {
+SpriteId SpriteAtlas::Add(const std::string& name, const Image& image, float border) {
   if (SpriteId existing = Find(name); existing >= 0) return existing;
   std::optional<AtlasRect> rect = packer_.Allocate(image.width, image.height);
   if (!rect) return -1;
@@ -58,6 +119,7 @@ SpriteId SpriteAtlas::Add(const std::string& name, const Image& image) {
   Sprite sprite;
   sprite.width = image.width;
   sprite.height = image.height;
+  sprite.border = std::clamp(border, 0.0f, static_cast<float>(std::min(image.width, image.height)) * 0.5f);
   // Half a texel inside the edges, so bilinear filtering stays within the sprite.
   float inset = sprites_.empty() ? 2.0f : 0.5f;
   sprite.uv0 = (glm::vec2(rect->x, rect->y) + inset) / static_cast<float>(kSize);

@@ -18,6 +18,9 @@ using SpriteId = int;
 struct Sprite {
   glm::vec2 uv0{0.0f}, uv1{0.0f};  // texture rectangle, uv0 top-left
   int width = 0, height = 0;       // pixels
+  // Nine-slice: this many pixels at each edge keep their size when the sprite is stretched (the rounded
+  // corners of a button or a bar); 0 stretches the whole picture.
+  float border = 0.0f;
 };
 
 class SpriteAtlas {
@@ -25,11 +28,13 @@ class SpriteAtlas {
   static constexpr int kSize = 1024;
   static constexpr SpriteId kWhite = 0;
 
-  // Creates the atlas with the generated sprites "white", "circle", "soft", "ring" and "rounded".
+  // Creates the atlas with the generated sprites "white", "circle", "soft", "ring", "rounded" (nine-sliced)
+  // and the round button faces with emblems "btn_eat" (fruit), "btn_drink" (drop), "btn_ally" (paw) and
+  // "btn_baby" (heart).
   SpriteAtlas();
   // Adds a picture under `name` (replacing nothing: a second add of the name returns the first).
   // Returns -1 when the atlas has no room.
-  SpriteId Add(const std::string& name, const Image& image);
+  SpriteId Add(const std::string& name, const Image& image, float border = 0.0f);
   // Loads a PNG file as a sprite named by its path; -1 when it cannot be read or does not fit.
   SpriteId LoadFile(const std::string& path);
   // The sprite called `name`, or -1.

@@ -8,7 +8,9 @@ void TextMesh::Describe(TypeBuilder<TextMesh>& t) {
   t.Field("text", &TextMesh::text)
       .Field("color", &TextMesh::color)
       .Field("character_size", &TextMesh::character_size)
-      .Field("sorting_order", &TextMesh::sorting_order);
+      .Field("sorting_order", &TextMesh::sorting_order)
+      .Field("outline_color", &TextMesh::outline_color)
+      .Field("outline_width", &TextMesh::outline_width);
 }
 
 TextMesh::~TextMesh() { ActiveList<TextMesh>::Remove(this); }

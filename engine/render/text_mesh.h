@@ -17,6 +17,8 @@ class TextMesh : public Component, public ActiveListItem {
   glm::vec4 color{1.0f};
   float character_size = 0.5f;  // world units per em, before the object's scale
   int sorting_order = 0;
+  glm::vec4 outline_color{0.0f, 0.0f, 0.0f, 0.75f};  // round every glyph, so it reads on any background
+  float outline_width = 0.06f;                       // in ems; 0 draws none
 
   static void Describe(TypeBuilder<TextMesh>& t);
   ~TextMesh() override;

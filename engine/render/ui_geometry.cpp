@@ -14,16 +14,42 @@ struct Mapper {
   const Sprite& sprite;
   float c, s;  // rotation
 
-  UiVertex operator()(glm::vec2 unit) const {
+  UiVertex operator()(glm::vec2 unit) const { return (*this)(unit, unit); }
+  // A point of the rectangle and, separately, the point of the sprite drawn there (both 0..1).
+  UiVertex operator()(glm::vec2 unit, glm::vec2 sprite_unit) const {
     glm::vec2 local = (unit - rect.pivot) * rect.size;
     glm::vec2 turned(local.x * c - local.y * s, local.x * s + local.y * c);
-    return {rect.position + rect.pivot * rect.size + turned, glm::mix(sprite.uv0, sprite.uv1, unit)};
+    return {rect.position + rect.pivot * rect.size + turned, glm::mix(sprite.uv0, sprite.uv1, sprite_unit)};
   }
 };
 
 void AddQuad(const Mapper& map, glm::vec2 a, glm::vec2 b, std::vector<UiVertex>& out) {
   UiVertex tl = map(a), tr = map({b.x, a.y}), br = map(b), bl = map({a.x, b.y});
   out.insert(out.end(), {tl, tr, br, tl, br, bl});
+}
+
+// The whole sprite over the part a..b of the rectangle in nine slices: the corners keep `corner` pixels
+// (shrunk to fit a small part), the edges stretch one way and the middle both.
+void AddSliced(const Mapper& map, const Sprite& sprite, float corner, glm::vec2 a, glm::vec2 b,
+               std::vector<UiVertex>& out) {
+  const glm::vec2 size = (b - a) * map.rect.size;
+  const float px = std::min({corner, size.x * 0.5f, size.y * 0.5f});
+  const glm::vec2 cut = glm::vec2(px) / map.rect.size;  // in the rectangle's unit square
+  const glm::vec2 sprite_cut(sprite.border / static_cast<float>(std::max(sprite.width, 1)),
+                             sprite.border / static_cast<float>(std::max(sprite.height, 1)));
+  const float xs[4] = {a.x, a.x + cut.x, b.x - cut.x, b.x};
+  const float ys[4] = {a.y, a.y + cut.y, b.y - cut.y, b.y};
+  const float us[4] = {0.0f, sprite_cut.x, 1.0f - sprite_cut.x, 1.0f};
+  const float vs[4] = {0.0f, sprite_cut.y, 1.0f - sprite_cut.y, 1.0f};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; column < 3; ++column) {
+      UiVertex tl = map({xs[column], ys[row]}, {us[column], vs[row]});
+      UiVertex tr = map({xs[column + 1], ys[row]}, {us[column + 1], vs[row]});
+      UiVertex br = map({xs[column + 1], ys[row + 1]}, {us[column + 1], vs[row + 1]});
+      UiVertex bl = map({xs[column], ys[row + 1]}, {us[column], vs[row + 1]});
+      out.insert(out.end(), {tl, tr, br, tl, br, bl});
+    }
+  }
 }
 
 // The point on the unit square's border in direction `angle` from the centre; angle 0 points up
@@ -63,27 +89,36 @@ void AddRadial(const Mapper& map, const Fill& fill, std::vector<UiVertex>& out) 
 }  // namespace
 
 void BuildImageTriangles(const ScreenRect& rect, const Sprite& sprite, const Fill& fill,
-                         std::vector<UiVertex>& out) {
+                         std::vector<UiVertex>& out, float slice_scale) {
   float amount = fill.method == FillMethod::None ? 1.0f : std::clamp(fill.amount, 0.0f, 1.0f);
   if (amount <= 0.0f || rect.size.x <= 0.0f || rect.size.y <= 0.0f) return;
   float angle = glm::radians(rect.rotation_degrees);
   Mapper map{rect, sprite, std::cos(angle), std::sin(angle)};
+  const float corner = sprite.border * slice_scale;
+  // A sliced sprite filled part way is drawn whole over the filled part, so a bar's end stays round.
+  auto part = [&](glm::vec2 a, glm::vec2 b) {
+    if (corner > 0.0f) {
+      AddSliced(map, sprite, corner, a, b, out);
+    } else {
+      AddQuad(map, a, b, out);
+    }
+  };
   switch (amount >= 1.0f ? FillMethod::None : fill.method) {
     case FillMethod::None:
-      AddQuad(map, {0, 0}, {1, 1}, out);
+      part({0, 0}, {1, 1});
       break;
     case FillMethod::Horizontal:
       if (fill.origin == 1) {
-        AddQuad(map, {1.0f - amount, 0.0f}, {1, 1}, out);
+        part({1.0f - amount, 0.0f}, {1, 1});
       } else {
-        AddQuad(map, {0, 0}, {amount, 1.0f}, out);
+        part({0, 0}, {amount, 1.0f});
       }
       break;
     case FillMethod::Vertical:
       if (fill.origin == 1) {
-        AddQuad(map, {0, 0}, {1.0f, amount}, out);
+        part({0, 0}, {1.0f, amount});
       } else {
-        AddQuad(map, {0.0f, 1.0f - amount}, {1, 1}, out);
+        part({0.0f, 1.0f - amount}, {1, 1});
       }
       break;
     case FillMethod::Radial360:

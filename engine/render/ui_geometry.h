@@ -36,8 +36,10 @@ struct ScreenRect {
 };
 
 // Appends the triangles (three vertices each) that show `sprite` over `rect` with `fill`.
-// Nothing is appended when the fill amount is 0 or the rectangle is empty.
+// Nothing is appended when the fill amount is 0 or the rectangle is empty. A sprite with a nine-slice
+// border keeps its border at `slice_scale` screen pixels per sprite pixel (a canvas's scale: the border
+// is in canvas units); a radial fill is never sliced.
 void BuildImageTriangles(const ScreenRect& rect, const Sprite& sprite, const Fill& fill,
-                         std::vector<UiVertex>& out);
+                         std::vector<UiVertex>& out, float slice_scale = 1.0f);
 
 }  // namespace wh

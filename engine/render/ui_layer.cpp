@@ -67,7 +67,7 @@ void UiLayer::DrawScreen(Renderer& renderer, glm::ivec2 screen_size) {
       Fill fill{ToFill(image.fill_method), item.fill_amount, image.fill_origin, image.fill_clockwise};
       const SpriteId sprite =
           image.picture ? Resolve(renderer, *image.picture) : Resolve(renderer, image.sprite);
-      renderer.SubmitUiImage({rect, sprite, item.color, fill});
+      renderer.SubmitUiImage({rect, sprite, item.color, fill, item.scale});
     } else if (item.text) {
       const TextWidget& text = *item.text;
       TextStyle style;
@@ -76,7 +76,8 @@ void UiLayer::DrawScreen(Renderer& renderer, glm::ivec2 screen_size) {
       style.vertical = ToAlign(VerticalPlace(text.alignment));
       style.wrap = text.wrap;
       style.line_spacing = text.line_spacing;
-      renderer.SubmitUiText({rect, text.text, style, item.color});
+      renderer.SubmitUiText(
+          {rect, text.text, style, item.color, text.outline_color, text.outline_width * item.scale});
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -24,15 +25,23 @@ Window::Window(const WindowSettings& settings) : gles_(settings.gles), max_fps_(
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= settings.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             settings.width, settings.height, flags);
+  // Multisampled edges where the display offers them; without, the same window with plain edges.
+  for (int samples : {std::max(settings.samples, 0), 0}) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               settings.width, settings.height, flags);
+    context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+    if (context_ || samples == 0) break;
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
   if (window_ == nullptr) {
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error(
         fmt::format("cannot open a {}x{} window: {}", settings.width, settings.height, error));
   }
-  context_ = SDL_GL_CreateContext(window_);
   if (context_ == nullptr) {
     std::string error = SDL_GetError();
     SDL_DestroyWindow(window_);
@@ -40,6 +49,8 @@ Window::Window(const WindowSettings& settings) : gles_(settings.gles), max_fps_(
     throw std::runtime_error(
         fmt::format("cannot create an OpenGL {} context: {}", gles_ ? "ES 3.0" : "3.3 core", error));
   }
+  if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples_) != 0) samples_ = 0;
+  if (samples_ > 0 && !gles_) glEnable(GL_MULTISAMPLE);
   // Swapping on the offscreen driver does not wait for anything: finish each frame so timing stays honest.
   finish_each_frame_ = std::string_view(SDL_GetCurrentVideoDriver()) == "offscreen";
   SetVsync(settings.vsync);

@@ -22,6 +22,7 @@ struct WindowSettings {
   bool resizable = true;
   bool hidden = false;
   bool gles = false;  // ask for OpenGL ES 3.0 instead of desktop 3.3 core
+  int samples = 4;    // multisample anti-aliasing; without it on the display, the window has none
 };
 
 class Window {
@@ -41,6 +42,8 @@ class Window {
 
   void SetFullscreen(bool fullscreen);
   bool IsFullscreen() const { return fullscreen_; }
+  // Multisample anti-aliasing samples per pixel the context has; 0 without.
+  int Samples() const { return samples_; }
   void SetVsync(bool vsync);
   void SetMaxFps(int max_fps) { max_fps_ = max_fps; }
   // Size in pixels of what is drawn (larger than the window size on high-DPI screens).
@@ -55,6 +58,7 @@ class Window {
   bool gles_ = false;
   bool finish_each_frame_ = false;
   int max_fps_ = 0;
+  int samples_ = 0;
   std::chrono::steady_clock::time_point next_frame_{};
 };
 

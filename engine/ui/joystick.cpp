@@ -14,7 +14,14 @@ void Joystick::Describe(TypeBuilder<Joystick>& t) {
 
 void Joystick::Show(bool show) { GetObject().SetActive(show); }
 
-void Joystick::OnDeactivate() { Release(); }
+void Joystick::OnActivate() { GetEngine().GetInput().LockAxes(false); }
+
+void Joystick::OnDeactivate() {
+  Release();
+  GetEngine().GetInput().LockAxes(true);
+}
+
+void Joystick::OnDestroy() { GetEngine().GetInput().LockAxes(false); }
 
 void Joystick::PointerPressed(PointerId id, glm::vec2 position) {
   if (held_) return;  // a second finger on the stick does not take it over

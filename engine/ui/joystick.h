@@ -16,12 +16,15 @@ class Joystick : public Control {
 
   static void Describe(TypeBuilder<Joystick>& t);
 
-  // Shows or hides the stick (its object); hiding it lets go of a press.
+  // Shows or hides the stick (its object); hiding it lets go of a press. While the stick is hidden the
+  // input axes are locked: keys, a controller and the console's stick do not walk either.
   void Show(bool show);
   glm::vec2 Axes() const { return axes_; }
   bool IsHeld() const { return held_; }
 
+  void OnActivate() override;
   void OnDeactivate() override;
+  void OnDestroy() override;  // the next scene starts with the axes free
   void PointerPressed(PointerId id, glm::vec2 position) override;
   void PointerDragged(PointerId id, glm::vec2 position) override;
   void PointerReleased(PointerId id, glm::vec2 position, bool inside) override;

@@ -5,6 +5,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/ui/control.h"
+#include "engine/ui/input_feed.h"
 #include "engine/ui/ui_system.h"
 
 namespace wh {
@@ -77,6 +78,16 @@ glm::vec2 SdlInput::MouseToScreen(int x, int y) const {
   return position * ui_.ScreenSize() / glm::vec2(window_size_);
 }
 
+glm::vec2 SdlInput::FingerToScreen(const SDL_TouchFingerEvent& finger) const {
+  return glm::vec2(finger.x, finger.y) * ui_.ScreenSize();
+}
+
+void SdlInput::Feed(const InputEvent& event) { FeedInputEvent(event, input_, ui_); }
+
+void SdlInput::Pointer(InputEvent::Kind kind, int64_t pointer, glm::vec2 position) {
+  Feed({.kind = kind, .axes = position, .pointer = pointer});
+}
+
 void SdlInput::Handle(const SDL_Event& event) {
   switch (event.type) {
     case SDL_KEYDOWN:
@@ -84,39 +95,39 @@ void SdlInput::Handle(const SDL_Event& event) {
       std::string key = KeyName(event.key.keysym.sym);
       if (key.empty()) return;  // a key SDL has no name for
       bool down = event.type == SDL_KEYDOWN;
-      input_.SetKey(key, down);
-      if (down) ui_.EditKey(key);
+      Feed({.kind = InputEvent::Kind::Key, .text = key, .down = down});
+      if (down) Feed({.kind = InputEvent::Kind::EditKey, .text = key});
       return;
     }
     case SDL_TEXTINPUT:
-      ui_.TypeText(event.text.text);
+      Feed({.kind = InputEvent::Kind::Text, .text = event.text.text});
       return;
     // SDL also reports touches as mouse events from SDL_TOUCH_MOUSEID; the finger events below
     // already carry them.
     case SDL_MOUSEBUTTONDOWN:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-        ui_.PointerDown(kMousePointer, MouseToScreen(event.button.x, event.button.y));
+        Pointer(InputEvent::Kind::PointerDown, kMousePointer, MouseToScreen(event.button.x, event.button.y));
       }
       return;
     case SDL_MOUSEBUTTONUP:
       if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID) {
-        ui_.PointerUp(kMousePointer, MouseToScreen(event.button.x, event.button.y));
+        Pointer(InputEvent::Kind::PointerUp, kMousePointer, MouseToScreen(event.button.x, event.button.y));
       }
       return;
     case SDL_MOUSEMOTION:
       if ((event.motion.state & SDL_BUTTON_LMASK) && event.motion.which != SDL_TOUCH_MOUSEID) {
-        ui_.PointerMove(kMousePointer, MouseToScreen(event.motion.x, event.motion.y));
+        Pointer(InputEvent::Kind::PointerMove, kMousePointer, MouseToScreen(event.motion.x, event.motion.y));
       }
       return;
     // Touch positions are 0..1 of the window.
     case SDL_FINGERDOWN:
-      ui_.PointerDown(event.tfinger.fingerId, glm::vec2(event.tfinger.x, event.tfinger.y) * ui_.ScreenSize());
+      Pointer(InputEvent::Kind::PointerDown, event.tfinger.fingerId, FingerToScreen(event.tfinger));
       return;
     case SDL_FINGERMOTION:
-      ui_.PointerMove(event.tfinger.fingerId, glm::vec2(event.tfinger.x, event.tfinger.y) * ui_.ScreenSize());
+      Pointer(InputEvent::Kind::PointerMove, event.tfinger.fingerId, FingerToScreen(event.tfinger));
       return;
     case SDL_FINGERUP:
-      ui_.PointerUp(event.tfinger.fingerId, glm::vec2(event.tfinger.x, event.tfinger.y) * ui_.ScreenSize());
+      Pointer(InputEvent::Kind::PointerUp, event.tfinger.fingerId, FingerToScreen(event.tfinger));
       return;
     case SDL_WINDOWEVENT:
       if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
@@ -152,7 +163,7 @@ void SdlInput::PadKey(SDL_JoystickID which, const char* key, bool down) {
   } else {
     held.erase(it);
   }
-  input_.SetKey(key, down);
+  Feed({.kind = InputEvent::Kind::Key, .text = key, .down = down});
 }
 
 void SdlInput::PadAxis(SDL_JoystickID which, int axis, int value) {
@@ -177,7 +188,7 @@ void SdlInput::PadAxis(SDL_JoystickID which, int axis, int value) {
   // With several pads the one moved last steers; a resting pad does not take over from a moving one.
   if (which != stick_owner_ && axes == glm::vec2(0.0f)) return;
   stick_owner_ = which;
-  input_.SetController(axes);
+  Feed({.kind = InputEvent::Kind::Controller, .axes = axes});
 }
 
 void SdlInput::PadAdded(int device_index) {
@@ -195,12 +206,13 @@ void SdlInput::PadAdded(int device_index) {
 void SdlInput::PadRemoved(SDL_JoystickID which) {
   auto it = pads_.find(which);
   if (it == pads_.end()) return;
-  for (const std::string& key : it->second.held) input_.SetKey(key, false);
+  for (const std::string& key : it->second.held)
+    Feed({.kind = InputEvent::Kind::Key, .text = key, .down = false});
   if (it->second.controller) SDL_GameControllerClose(it->second.controller);
   pads_.erase(it);
   if (stick_owner_ == which) {
     stick_owner_ = -1;
-    input_.SetController(glm::vec2(0.0f));
+    Feed({.kind = InputEvent::Kind::Controller, .axes = glm::vec2(0.0f)});
   }
   Log::Info("game controller disconnected");
 }

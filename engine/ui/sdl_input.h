@@ -1,7 +1,8 @@
 // Turns SDL events into engine input: keys by SDL's key names into Input, mouse and touch into UI
 // pointers, typed text into the focused input field, and game controllers into the controller axes
-// and keys. The window code owns the event loop and passes every event to Handle; this class never
-// polls SDL and never initialises any SDL subsystem (it opens controllers only when SDL announces them).
+// and keys, each noted by the engine's recorder when a run is recorded. The window code owns the event loop
+// and passes every event to Handle; this class never polls SDL and never initialises any SDL subsystem (it
+// opens controllers only when SDL announces them).
 //
 // Controller buttons become keys: the d-pad "Up", "Down", "Left", "Right" (so it moves like the arrow
 // keys), Back "Escape" (the device back key), and "Pad A", "Pad B", "Pad X", "Pad Y", "Pad LB",
@@ -14,6 +15,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/core/recording.h"
 
 namespace wh {
 
@@ -47,6 +50,10 @@ class SdlInput {
   };
 
   glm::vec2 MouseToScreen(int x, int y) const;
+  glm::vec2 FingerToScreen(const SDL_TouchFingerEvent& finger) const;
+  // Every input goes through here, so a recording sees exactly what the game gets.
+  void Feed(const InputEvent& event);
+  void Pointer(InputEvent::Kind kind, int64_t pointer, glm::vec2 position);
   void PadKey(SDL_JoystickID which, const char* key, bool down);
   void PadAxis(SDL_JoystickID which, int axis, int value);
   void PadAdded(int device_index);

@@ -8,7 +8,9 @@ void TextWidget::Describe(TypeBuilder<TextWidget>& t) {
       .Field("font_size", &TextWidget::font_size)
       .Field("alignment", &TextWidget::alignment)
       .Field("wrap", &TextWidget::wrap)
-      .Field("line_spacing", &TextWidget::line_spacing);
+      .Field("line_spacing", &TextWidget::line_spacing)
+      .Field("outline_color", &TextWidget::outline_color)
+      .Field("outline_width", &TextWidget::outline_width);
 }
 
 }  // namespace wh

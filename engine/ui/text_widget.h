@@ -41,6 +41,9 @@ class TextWidget : public Graphic {
   TextAnchor alignment = TextAnchor::UpperLeft;
   bool wrap = true;  // break lines wider than the rectangle; otherwise they run over its edge
   float line_spacing = 1.0f;
+  // Round every glyph, so the text reads over bright grass and sky as well as dark panels; width 0 none.
+  glm::vec4 outline_color{0.0f, 0.0f, 0.0f, 0.7f};
+  float outline_width = 1.5f;  // canvas units
 
   // Labels do not catch presses unless asked, so a label drawn over a control never blocks it.
   TextWidget() { raycast_target = false; }

@@ -36,6 +36,7 @@ struct UiDrawItem {
 class UiSystem : public EngineSystem {
  public:
   explicit UiSystem(Engine& engine) : engine_(engine) {}
+  Engine& GetEngine() const { return engine_; }
 
   // The screen (window drawable) size in pixels; pointer positions use the same pixels.
   void SetScreenSize(glm::vec2 pixels) { screen_size_ = pixels; }

@@ -12,13 +12,18 @@
 #include "game/core/mono_pull.h"
 #include "game/core/static_data.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/missions/achievement_controller.h"
+#include "game/missions/quest_controll.h"
 #include "game/missions/task_controller.h"
+#include "game/missions/task_giver_controller.h"
+#include "game/missions/task_giver_windows.h"
 #include "game/player/player_controller.h"
 #include "game/spawning/ant_controller.h"
 #include "game/spawning/bot_controller.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/popup_info.h"
 #include "game/ui/sounder.h"
+#include "game/ui/win_screen.h"
 
 namespace wh {
 
@@ -47,6 +52,11 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
       .Field("spawnAnt", &MainConroller::spawnAnt)
       .Field("ally_controller", &MainConroller::ally_controller)
       .Field("task_controller", &MainConroller::task_controller)
+      .Field("achievement_controller", &MainConroller::achievement_controller)
+      .Field("quest_controller", &MainConroller::quest_controller)
+      .Field("win_screen", &MainConroller::win_screen)
+      .Field("win_screen_quest", &MainConroller::win_screen_quest)
+      .Field("task_giver_windows", &MainConroller::task_giver_windows)
       .Field("popup", &MainConroller::popup)
       .Field("gold", &MainConroller::gold)
       .Field("dead_screen", &MainConroller::dead_screen)
@@ -72,8 +82,9 @@ MainConroller* MainConroller::Instance() {
   return cInstance.Get();
 }
 
-// The mission's Init and SetTask, the achievements and the quest givers take their places in this
-// sequence as they are built.
+// Each step relies on the ones before it, and the subscriptions made here and inside the Inits fix the
+// order in which the handlers of the shared events run: a kill is paid before the player, the mission, the
+// achievements and the quests hear of it.
 void MainConroller::OnCreate() {
   StaticData::Init();
   if (pull) pull->Init();
@@ -87,8 +98,18 @@ void MainConroller::OnCreate() {
   }
   if (player) player->Init();
   if (ally_controller) ally_controller->Init();
+  if (task_controller) task_controller->Init();
+  if (achievement_controller) achievement_controller->Init();
   if (StaticData::MissionLevel == StaticData::MaxLevel() && next) next->interactable = false;
-  if (task_controller) task_controller->OnComplete.Subscribe(this, &MainConroller::LevelWon);
+  // A task complete when it is set reaches only the achievements: the win is subscribed afterwards.
+  if (task_controller) {
+    task_controller->SetTask(StaticData::MissionLevel);
+    task_controller->OnComplete.Subscribe(this, &MainConroller::LevelWon);
+  }
+  if (quest_controller) {
+    quest_controller->Init();
+    quest_controller->OnCompleteQuest.Subscribe(this, &MainConroller::QuestWon);
+  }
   ShowGold();
   Log::Info("{}", StaticData::GoldCurrent);
 }
@@ -123,6 +144,7 @@ void MainConroller::PayReward(NPCBehaviour& sender, int experience) {
   StaticData::AddGold(reward);  // saves, the experience with it
   if (StaticData::PlayerLevel > level_before) {
     if (popup) popup->Show("升级!");
+    if (achievement_controller) achievement_controller->CheckUpLevel();
     if (player) player->Gain();
   }
   if (Sounder::Instance) Sounder::Instance->Play("event");
@@ -146,11 +168,24 @@ void MainConroller::LevelWon() {
     StaticData::HigestLevel += 1;
   }
   Log::Info("WIN");
-  CallLater("InvokeWinShow", 1.5f, [this] { InvokeWinShow(); });
+  // A mission may complete again before its panel opens (a zone entered twice); the panel, which pays
+  // the reward, opens once.
+  if (!IsCallPending("InvokeWinShow")) CallLater("InvokeWinShow", 1.5f, [this] { InvokeWinShow(); });
   StaticData::Save();
 }
 
-void MainConroller::InvokeWinShow() {}
+void MainConroller::InvokeWinShow() {
+  if (win_screen && task_controller) win_screen->Show(task_controller->Current_task().reward);
+}
+
+void MainConroller::QuestWon(QuestControll* quest) {
+  if (quest) WinShowQuest(quest->CurrentQuest.reward);
+  StaticData::Save();
+}
+
+void MainConroller::WinShowQuest(int Reward) {
+  if (win_screen_quest) win_screen_quest->Show(Reward);
+}
 
 void MainConroller::Pause() {
   ADManager::instance().ShowYS();

@@ -12,6 +12,7 @@
 
 namespace wh {
 
+class AchievementController;
 class AllyController;
 class AntController;
 class BotController;
@@ -19,7 +20,12 @@ class MonoPull;
 class NPCBehaviour;
 class PlayerController;
 class PopupInfo;
+class QuestControll;
+class Radar;
 class TaskController;
+class TaskGiverController;
+class TaskGiverWindows;
+class WinScreen;
 
 class MainConroller : public Component {
  public:
@@ -29,14 +35,20 @@ class MainConroller : public Component {
   Ref<AntController> spawnAnt;          // the level's second creature spawner
   Ref<AllyController> ally_controller;  // the herd roster
   Ref<TaskController> task_controller;  // the level's mission
-  Ref<PopupInfo> popup;                 // the HUD message line
-  Ref<TextWidget> gold;                 // the HUD gold counter
-  Ref<Object> dead_screen;              // the death panel, shown and hidden by the player
-  Ref<Button> next;                     // the next-level control of the level's panels
-  Ref<Button> sleepButton;              // shown by sleeping places
-  Ref<Object> sleepImage;               // the overlay while the player sleeps
-  int PlayerLevel = 1;                  // what the debug control SetPlayerLevel stores
-  int Experience = 5;                   // what the debug control AddExpirience adds
+  Ref<AchievementController> achievement_controller;
+  Ref<TaskGiverController> quest_controller;  // the quest givers
+  Ref<Radar> radar;                           // the HUD radar, read by other components; not placed yet
+  Ref<PopupInfo> popup;                       // the HUD message line
+  Ref<TextWidget> gold;                       // the HUD gold counter
+  Ref<WinScreen> win_screen;                  // the mission win panel
+  Ref<WinScreen> win_screen_quest;            // the quest win panel
+  Ref<Object> dead_screen;                    // the death panel, shown and hidden by the player
+  Ref<TaskGiverWindows> task_giver_windows;   // the quest offer window
+  Ref<Button> next;                           // the next-level control of the level's panels
+  Ref<Button> sleepButton;                    // shown by sleeping places
+  Ref<Object> sleepImage;                     // the overlay while the player sleeps
+  int PlayerLevel = 1;                        // what the debug control SetPlayerLevel stores
+  int Experience = 5;                         // what the debug control AddExpirience adds
 
   static void Describe(TypeBuilder<MainConroller>& t);
 
@@ -58,11 +70,13 @@ class MainConroller : public Component {
   void BringToBase(NPCBehaviour* npc);
 
   // The level's mission is complete: unlocks the next level when this was the highest one, saves, and shows
-  // the win panel 1.5 seconds of game time later.
+  // the win panel 1.5 seconds of game time later (once, however often the mission completes meanwhile).
   void LevelWon();
-  // Opens the mission win panel with the current task's reward. Both belong to the end-of-level screens and
-  // the mission tasks, which do not exist yet, so for now the scheduled call shows nothing.
+  // Opens the mission win panel with the current task's reward.
   void InvokeWinShow();
+  // A quest is complete: the quest win panel with its reward, and a save.
+  void QuestWon(QuestControll* quest);
+  void WinShowQuest(int Reward);
 
   // Shows the host's advertisement, hides the on-screen stick, mutes the player's air-motion sound and
   // stops game time (and every routine waiting in it).

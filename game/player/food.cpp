@@ -2,7 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/physics/collider.h"
+#include "engine/render/model_renderer.h"
 #include "game/core/mono_pull.h"
 #include "game/ui/in_game_popup.h"
 
@@ -17,6 +20,24 @@ void Food::Eated() {
   ShowGain(
       fmt::format("生命值 +{0} \n 食物 +{1}", LastValueOf(StatType::health), LastValueOf(StatType::hunger)));
   OnEat.Raise(this);
+}
+
+void Food::UseUp() {
+  SetAvailable(false);
+  if (regrow_time > 0) StartRoutine("cr_Regrow", cr_Regrow());
+}
+
+Routine Food::cr_Regrow() {
+  co_await WaitSeconds{regrow_time};
+  SetAvailable(true);
+  Log::Info("{} grew back", GetObject().Name());
+}
+
+void Food::SetAvailable(bool available) {
+  enable_to_eat = available;
+  for (ModelRenderer* mesh : GetObject().GetComponentsInChildren<ModelRenderer>())
+    mesh->SetEnabled(available);
+  for (Collider* collider : GetObject().GetComponentsInChildren<Collider>()) collider->SetEnabled(available);
 }
 
 int Food::LastValueOf(StatType stat) const {

@@ -21,6 +21,8 @@ class Food : public Component, public IInterractable {
   FoodType type_of_food = FoodType::FoodSingle;
   std::vector<std::string> task_key;  // how missions, quests and achievements recognise this object
   bool enable_to_eat = true;          // may be eaten now; a living creature clears it
+  // A single serving that was eaten comes back after this many seconds; 0 never.
+  float regrow_time = 0;
 
   static void Describe(TypeBuilder<Food>& t) {
     t.Field("values", &Food::values)
@@ -28,6 +30,7 @@ class Food : public Component, public IInterractable {
         .Field("type_of_food", &Food::type_of_food)
         .Field("task_key", &Food::task_key)
         .Field("enable_to_eat", &Food::enable_to_eat)
+        .Field("regrow_time", &Food::regrow_time)
         .Bind("Drink", &Food::Drink)
         .Bind("Eated", &Food::Eated);
   }
@@ -36,6 +39,9 @@ class Food : public Component, public IInterractable {
   virtual void Drink();
   // A floating text with the serving's health and hunger, then OnEat.
   virtual void Eated();
+  // A single serving eaten: the source disappears (its pictures and colliders, so it also leaves the reach
+  // of whoever ate it) and, with a regrow time, comes back after it.
+  void UseUp();
   InterractableType interractale_type() const override { return obj_interractable_type; }
   Component* GetMB() override { return this; }
   FoodType TypeOfFood() const { return type_of_food; }
@@ -44,6 +50,8 @@ class Food : public Component, public IInterractable {
   // The amount of the last pair of `stat` in `values`, 0 without one.
   int LastValueOf(StatType stat) const;
   void ShowGain(const std::string& text);
+  void SetAvailable(bool available);
+  Routine cr_Regrow();
 };
 
 }  // namespace wh

@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ namespace wh {
 
 class Ally;
 class BotController;
+class CapsuleCollider;
 class Food;
 class HeightSlider;
 class InterractableSercher;
@@ -69,6 +71,7 @@ class PlayerController : public Component {
 
   // Interaction.
   Ref<ImageWidget> btn_eat_image, btn_ally_image;  // context buttons; their objects are shown and hidden
+  Ref<TextWidget> btn_eat_text, btn_ally_text;     // their labels: eat or drink, tame or baby
   std::string eat_spr, drink_spr;                  // eat button looks: food, water
   std::string ally_spr, baby_spr;                  // ally button looks: taming, baby
   float ally_info_popup_delay = 15;                // seconds of quiet after a level message
@@ -137,6 +140,17 @@ class PlayerController : public Component {
   // player_movement.cpp
   void PlaySound(const std::string& name);  // through the sound router
 
+  // player_footing.cpp
+  struct Footing {
+    glm::vec3 normal;  // of the ground under the animal, upwards
+    float gap;         // from the body's lowest point down to the ground; below 0 inside it
+  };
+  std::optional<Footing> FootingBelow();
+  CapsuleCollider* BodyShape();
+  // One walk step of `distance` along the facing (negative: backwards), on the ground and round obstacles.
+  void Walk(float distance);
+  void MoveAroundObstacles(glm::vec3 motion);
+
   // player_interaction.cpp
   Routine cr_AllyPopupInfoTimer();
   // The spawner's death handler: a corpse that may be eaten is offered as food.
@@ -158,6 +172,8 @@ class PlayerController : public Component {
   float motion_speed = 0;     // signed speed of this frame
   float speed_multipler = 1;  // factor on forward speed
   Ref<Rigidbody> _rb;
+  Ref<CapsuleCollider> body_shape_;  // the body's solid, for its footing and sweeps
+  bool airborne_ = false;            // from a jump until the animal comes down on the ground again
   bool isGrounded = false;
   std::map<StatType, Ref<Indicator>> indicators;
   PlayerStats stats;

@@ -93,6 +93,7 @@ void PlayerController::EatableFound(IInterractable* sender) {
   const bool water =
       food->TypeOfFood() == FoodType::WaterSingle || food->TypeOfFood() == FoodType::WaterEndless;
   if (btn_eat_image) btn_eat_image->sprite = water ? drink_spr : eat_spr;
+  if (btn_eat_text) btn_eat_text->text = water ? "喝" : "吃";
   if (!(Grab && Grab->isGrap)) ShowEatButton(true);
 }
 
@@ -110,6 +111,7 @@ void PlayerController::AllyFound(Ally* ally) {
     if (ally->child_flag) return;
     if (info.ChildAllowed()) {
       if (btn_ally_image) btn_ally_image->sprite = baby_spr;
+      if (btn_ally_text) btn_ally_text->text = "宝宝";
       ShowAllyButton(true);
       return;
     }
@@ -121,6 +123,7 @@ void PlayerController::AllyFound(Ally* ally) {
   }
   if (info.AllyAllowed()) {
     if (btn_ally_image) btn_ally_image->sprite = ally_spr;
+    if (btn_ally_text) btn_ally_text->text = "驯服";
     ShowAllyButton(true);
     return;
   }
@@ -166,6 +169,8 @@ void PlayerController::Eat() {
       if (linked_ojects.size() == 1) ShowEatButton(false);
       f->Eated();
       RemoveFromList(f);
+      // A creature's corpse goes back to its spawner's pool through OnEat; a plain source is used up.
+      if (!dynamic_cast<NPCBehaviour*>(f)) f->UseUp();
       PlaySound(eat_snd);
       break;
     case FoodType::FoodEndless:

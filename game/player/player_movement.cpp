@@ -48,6 +48,8 @@ void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
       .Field("damage_popup", &PlayerController::damage_popup)
       .Field("btn_eat_image", &PlayerController::btn_eat_image)
       .Field("btn_ally_image", &PlayerController::btn_ally_image)
+      .Field("btn_eat_text", &PlayerController::btn_eat_text)
+      .Field("btn_ally_text", &PlayerController::btn_ally_text)
       .Field("eat_spr", &PlayerController::eat_spr)
       .Field("drink_spr", &PlayerController::drink_spr)
       .Field("ally_spr", &PlayerController::ally_spr)
@@ -101,6 +103,9 @@ void PlayerController::Init() {
   for (StatType type : kAllStats) maxima[type] = StaticData::GetStatValue(type);
   stats = PlayerStats(maxima);
   stats.OnValueChanged.Subscribe(this, &PlayerController::UpdateIndicator);
+  for (const auto& [type, indicator] : indicators) {
+    if (indicator) indicator->ShowAmount(stats[type], stats.GetMaxValue(type));
+  }
   if (inter_serch) {
     inter_serch->OnObjectEnter.Subscribe(this, &PlayerController::Interractable_Enter);
     inter_serch->OnObjectExit.Subscribe(this, &PlayerController::Interractable_Exit);
@@ -139,9 +144,9 @@ void PlayerController::OnFrame() {
   if (y != 0) {
     motion_speed = y > 0 ? y * base_speed * speed_multipler : y * back_speed;
     if (playerMotionAudioSource) playerMotionAudioSource->SetEnabled(true);
-    Log::Info("yidong");
+    Log::Debug("yidong");
   } else {
-    Log::Info("stop");
+    Log::Debug("stop");
     if (playerMotionAudioSource) playerMotionAudioSource->SetEnabled(false);
   }
 
@@ -149,7 +154,7 @@ void PlayerController::OnFrame() {
     step_snd->mute = motion_speed == 0;
     step_snd->pitch = std::clamp(motion_speed / base_speed * 1.5f, 0.1f, 2.0f);
   }
-  trans().Translate({0, 0, motion_speed * dt}, Space::Self);
+  Walk(motion_speed * dt);
   if (anim) {
     // Turning on the spot counts as moving.
     anim->SetBool("Moving", joystic_value.x != 0 || y != 0);
@@ -171,6 +176,7 @@ void PlayerController::Jump() {
   // No ground test: the jump button's cool-down is the only limit.
   if (Rigidbody* body = rb(); body && jump_target) {
     body->velocity = (jump_target->GetTransform().Position() - position()) * jump_speed;
+    airborne_ = true;
   }
 }
 

@@ -59,6 +59,7 @@ void PlayerController::UpdateIndicator(StatType type, int val) {
   auto it = indicators.find(type);
   if (it == indicators.end() || !it->second) return;
   it->second->SetValue(static_cast<float>(val) / static_cast<float>(stats.GetMaxValue(type)));
+  it->second->ShowAmount(val, stats.GetMaxValue(type));
 }
 
 void PlayerController::Attack() {
@@ -98,6 +99,11 @@ void PlayerController::TakeDamege(int dmg, NPCBehaviour* sender) {
 void PlayerController::Death() {
   if (playerMotionAudioSource) playerMotionAudioSource->mute = true;
   if (step_snd) step_snd->mute = true;
+  // The animal falls behind the death panel: its animator runs on real time while the level is paused.
+  if (anim) {
+    anim->unscaled_time = true;
+    anim->Play("Death");
+  }
   MainConroller* level = MainConroller::Instance();
   if (!level) return;
   if (level->dead_screen) level->dead_screen->SetActive(true);
@@ -106,6 +112,10 @@ void PlayerController::Death() {
 
 void PlayerController::Revival() {
   stats[StatType::health] = stats.GetMaxValue(StatType::health);
+  if (anim) {
+    anim->unscaled_time = false;
+    anim->Play("Idle");
+  }
   if (playerMotionAudioSource) playerMotionAudioSource->mute = false;
   if (step_snd) step_snd->mute = false;
   MainConroller* level = MainConroller::Instance();

@@ -7,19 +7,22 @@
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/ui/image_widget.h"
+#include "engine/ui/text_widget.h"
 
 namespace wh {
 
 class Indicator : public Component {
  public:
   Ref<ImageWidget> fill;
-  Ref<Animator> anim;  // carries the bool parameter "LOW"
-  float value = 0;     // last value written, 0..1 by convention
-  bool panic = false;  // last warning state written
+  Ref<Animator> anim;      // carries the bool parameter "LOW"
+  Ref<TextWidget> amount;  // optional: the value in numbers, "85/100"
+  float value = 0;         // last value written, 0..1 by convention
+  bool panic = false;      // last warning state written
 
   static void Describe(TypeBuilder<Indicator>& t) {
     t.Field("fill", &Indicator::fill)
         .Field("anim", &Indicator::anim)
+        .Field("amount", &Indicator::amount)
         .Runtime("value", &Indicator::value)
         .Runtime("panic", &Indicator::panic);
   }
@@ -27,6 +30,8 @@ class Indicator : public Component {
   float Value() const { return value; }
   // Shows `v` as the fill amount.
   void SetValue(float v);
+  // Writes the value in numbers to `amount`, when there is one.
+  void ShowAmount(int current, int maximum);
   bool Panic() const { return panic; }
   // Only a change reaches the animator, so the per-tick hunger check does not keep re-setting it.
   void SetPanic(bool p);

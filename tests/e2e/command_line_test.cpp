@@ -58,7 +58,10 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWithStatus2AndOneLine) {
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--prefs="}, "--prefs expects a path"},
       {{"--host", "android"}, "--host expects desktop or record, got \"android\""},
-      {{"--debug=1"}, "--debug takes no value"},
+      {{"--debug-panel=1"}, "--debug-panel takes no value"},
+      {{"--replay", "r.txt", "--seed", "3"}, "--replay takes --seed from the recording"},
+      {{"--replay", "r.txt", "--record", "s.txt"}, "--replay takes --record from the recording"},
+      {{"--window"}, "--window only goes with --replay"},
   };
   for (const Case& c : cases) {
     std::string shown;
@@ -99,6 +102,31 @@ TEST_F(CommandLineTest, AHeadlessRunEndsAfterItsTimeAndLogsToStderrAndTheFile) {
   // The log file lives beside the store.
   std::string file = ReadFile(scratch / "wildhorn.log");
   EXPECT_NE(file.find("Clock tick 2"), std::string::npos) << file;
+}
+
+// The animal writes "stop" or "yidong" every frame: only the console's ring keeps them, unless asked.
+TEST_F(CommandLineTest, PerFrameLinesReachStderrAndTheFileOnlyWithDebugLog) {
+  for (bool debug : {false, true}) {
+    SCOPED_TRACE(debug ? "--debug-log" : "plain");
+    Scratch run_scratch;
+    std::vector<std::string> args = {"--headless", "--scene", "game",
+                                     "--frames",   "30",      "--data",
+                                     DataDir(),    "--prefs", run_scratch / "prefs.sqlite"};
+    if (debug) args.push_back("--debug-log");
+    Finished run = RunGame(run_scratch, args);
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string file = ReadFile(run_scratch / "wildhorn.log");
+    EXPECT_EQ(run.err.find("D stop") != std::string::npos, debug) << run.err.substr(0, 2000);
+    EXPECT_EQ(file.find(" D stop") != std::string::npos, debug);
+    EXPECT_NE(file.find(" I "), std::string::npos) << "information lines are written either way";
+  }
+  GameProcess game(scratch, With({"--headless", "--automation", "--scene", "game"}));
+  game.Ok({{"cmd", "step"}, {"frames", 3}});
+  const Json lines = game.Ok({{"cmd", "log"}})["lines"];
+  const auto stop =
+      std::find_if(lines.begin(), lines.end(), [](const Json& l) { return l["text"] == "stop"; });
+  ASSERT_NE(stop, lines.end()) << "the ring holds them";
+  EXPECT_EQ((*stop)["level"], "debug");
 }
 
 TEST_F(CommandLineTest, FramesAreAsLongAsDtSays) {

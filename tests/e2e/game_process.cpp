@@ -111,6 +111,19 @@ std::optional<std::string> GameProcess::ReadLine(std::chrono::milliseconds timeo
   }
 }
 
+Json GameProcess::Ok(const Json& command) {
+  Json reply = Send(command);
+  EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump();
+  return reply;
+}
+
+Json GameProcess::Get(const std::string& path, const std::string& component, const std::string& field) {
+  Json command = {{"cmd", "get"}, {"path", path}};
+  if (!component.empty()) command["component"] = component;
+  if (!field.empty()) command["field"] = field;
+  return Ok(command)["value"];
+}
+
 Json GameProcess::Send(const Json& command) {
   SendLine(command.dump());
   std::optional<std::string> line = ReadLine();

@@ -4,10 +4,10 @@
 #pragma once
 
 #include <sys/types.h>
-#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +49,11 @@ class GameProcess {
   // Sends one command line and returns its reply; an unparsable or missing reply fails the test and reads
   // as null.
   Json Send(const Json& command);
+  // Sends a command that must succeed (a refusal fails the test) and returns its reply.
+  Json Ok(const Json& command);
+  // The value of `field` of `component` on the object at `path`: an object field with no component, all
+  // fields with no field.
+  Json Get(const std::string& path, const std::string& component, const std::string& field);
   void SendLine(const std::string& line);
   // The next stdout line, or nothing at end of output or after `timeout`.
   std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = kTimeout);

@@ -22,17 +22,11 @@ class GameSceneTest : public ::testing::Test {
             "--data",     DataDir(),      "--prefs", scratch / "prefs.sqlite"};
   }
 
-  Json Ok(const Json& command) {
-    Json reply = game->Send(command);
-    EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump();
-    return reply;
-  }
+  Json Ok(const Json& command) { return game->Ok(command); }
   Json Get(const std::string& path, const std::string& component, const std::string& field) {
-    return Ok({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+    return game->Get(path, component, field);
   }
-  Json GetObject(const std::string& path, const std::string& field) {
-    return Ok({{"cmd", "get"}, {"path", path}, {"field", field}})["value"];
-  }
+  Json GetObject(const std::string& path, const std::string& field) { return game->Get(path, "", field); }
   void Set(const std::string& path, const std::string& component, const std::string& field,
            const Json& value) {
     Ok({{"cmd", "set"}, {"path", path}, {"component", component}, {"field", field}, {"value", value}});
@@ -90,7 +84,12 @@ TEST_F(GameSceneTest, AFreshStoreGetsTheDefaultProfileOnce) {
     "EnergyLevel": 1, "GoldCurrent": 200, "GoldTotal": 0, "HealthLevel": 1, "HigestLevel": 1,
     "HungerLevel": 1, "PlayerLevel": 1, "RegenHpLevel": 1, "TutorialCompleted": 0})");
   Json values = Ok({{"cmd", "prefs"}})["values"];
-  EXPECT_EQ(values.size(), 13u) << values.dump();
+  for (const auto& [key, value] : values.items()) {
+    // Besides the profile the store holds only the achievements' keys (name + suffix, and "Achivka").
+    const bool achievement = key == "Achivka" || key.ends_with("value") || key.ends_with("valueMAX") ||
+                             key.ends_with("bool") || key.ends_with("boolActive");
+    EXPECT_TRUE(expected.contains(key) || achievement) << key;
+  }
   for (const auto& [key, value] : expected.items()) EXPECT_EQ(values[key], value) << key;
   EXPECT_TRUE(LogHas("Default Load"));
   EXPECT_EQ(Get("HUD/Gold/Amount", "Text", "text"), "200");
@@ -167,6 +166,7 @@ TEST_F(GameSceneTest, EatingTheFruitAddsItsValuesAndShowsTheGain) {
   MoveTo(fruit[0].get<double>(), fruit[2].get<double>() - 1.5);
   ASSERT_TRUE(Active("HUD/Eat"));
   EXPECT_EQ(Get("HUD/Eat", "Image", "sprite"), Get(kPlayer, "PlayerController", "eat_spr"));
+  EXPECT_EQ(Get("HUD/Eat/Label", "Text", "text"), "吃");
 
   const int hunger = Stat("hunger"), health = Stat("health");
   ASSERT_TRUE(Click("HUD/Eat"));
@@ -176,12 +176,34 @@ TEST_F(GameSceneTest, EatingTheFruitAddsItsValuesAndShowsTheGain) {
   EXPECT_FALSE(Active("HUD/Eat")) << "the fruit was the only food in reach";
 }
 
+TEST_F(GameSceneTest, TheSingleFruitIsUsedUpAndGrowsBackAfterItsTime) {
+  const Json fruit = GetObject("FruitPile", "position");
+  MoveTo(fruit[0].get<double>(), fruit[2].get<double>() - 1.5);
+  ASSERT_TRUE(Click("HUD/Eat"));
+  Frames(2);
+  EXPECT_FALSE(Get("FruitPile", "ModelRenderer", "enabled").get<bool>()) << "eaten, it is gone";
+  MoveTo(fruit[0].get<double>() + 20, fruit[2].get<double>());  // out of reach and back
+  MoveTo(fruit[0].get<double>(), fruit[2].get<double>() - 1.5);
+  EXPECT_FALSE(Active("HUD/Eat")) << "nothing left to eat";
+
+  const double regrow = Get("FruitPile", "Food", "regrow_time");
+  ASSERT_GT(regrow, 0);
+  MoveTo(fruit[0].get<double>() + 20, fruit[2].get<double>());
+  Step(regrow);
+  EXPECT_TRUE(Get("FruitPile", "ModelRenderer", "enabled").get<bool>());
+  EXPECT_TRUE(LogHas("FruitPile grew back"));
+  MoveTo(fruit[0].get<double>(), fruit[2].get<double>() - 1.5);
+  EXPECT_TRUE(Active("HUD/Eat")) << "it can be eaten again";
+}
+
 TEST_F(GameSceneTest, DrinkingAtThePondRefillsEnergyAndAtTheTroughAddsItsValue) {
   SetStat("energy", 10);
   const Json pond = GetObject("Pond", "position");
   MoveTo(pond[0].get<double>(), pond[2].get<double>());
   ASSERT_TRUE(Active("HUD/Eat"));
   EXPECT_EQ(Get("HUD/Eat", "Image", "sprite"), Get(kPlayer, "PlayerController", "drink_spr"));
+  EXPECT_NE(Get("HUD/Eat", "Image", "sprite"), Get(kPlayer, "PlayerController", "eat_spr"));
+  EXPECT_EQ(Get("HUD/Eat/Label", "Text", "text"), "喝");
   ASSERT_TRUE(Click("HUD/Eat"));
   EXPECT_EQ(Stat("energy"), MaxStat("energy"));
   EXPECT_TRUE(Active("HUD/Eat")) << "endless water can be drunk again";

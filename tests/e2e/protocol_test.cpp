@@ -1,11 +1,11 @@
 // The sandbox scene driven through the automation console over pipes: every command of the protocol, in one
 // session, as an outside tool would use it.
-#include "game_process.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+
+#include "game_process.h"
 
 namespace wh::e2e {
 namespace {

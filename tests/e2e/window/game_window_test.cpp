@@ -92,8 +92,10 @@ class GameWindowTest : public ::testing::Test {
     return Ok({{"cmd", "get"}, {"path", path}, {"field", field}})["value"];
   }
   bool Grounded() {
-    return Ok({{"cmd", "get"}, {"path", kPlayer}, {"component", "PlayerController"}, {"field", "isGrounded"}})
-        ["value"];
+    return Ok({{"cmd", "get"},
+               {"path", kPlayer},
+               {"component", "PlayerController"},
+               {"field", "isGrounded"}})["value"];
   }
   void Step(double seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
   Shot Screenshot(const std::string& name) {
@@ -116,9 +118,10 @@ TEST_F(GameWindowTest, TheHudIsDrawnWhereTheSceneLaysItOut) {
   ASSERT_EQ(hud.width, 1280);
   ASSERT_EQ(world.width, 1280);
 
-  // The bars' fills, inside their frames, in their own colours (full at the start of a level).
-  const Box hp{"health fill", 100, 30, 330, 42}, hunger{"hunger fill", 100, 64, 330, 76},
-      energy{"energy fill", 100, 98, 330, 110};
+  // The bars' fills, inside their frames, in their own colours (full at the start of a level), left of the
+  // numbers written over their middles.
+  const Box hp{"health fill", 100, 30, 170, 42}, hunger{"hunger fill", 100, 64, 170, 76},
+      energy{"energy fill", 100, 98, 170, 110};
   EXPECT_GT(Share(hud, hp, [](Rgb p) { return p.r > 180 && p.g < 90 && p.b < 90; }), 0.9) << hp.what;
   EXPECT_GT(Share(hud, hunger, [](Rgb p) { return p.r > 200 && p.g > 110 && p.g < 190 && p.b < 90; }), 0.9)
       << hunger.what;
@@ -126,9 +129,9 @@ TEST_F(GameWindowTest, TheHudIsDrawnWhereTheSceneLaysItOut) {
 
   // Every other piece of the HUD covers the world behind it.
   const std::vector<Box> pieces = {
-      {"bar labels", 30, 26, 76, 112},        {"level badge", 28, 136, 72, 180},
-      {"level caption", 86, 146, 130, 170},   {"gold panel", 970, 26, 1156, 68},
-      {"pause button", 1190, 30, 1250, 90},   {"stick", 60, 440, 280, 660},
+      {"bar labels", 30, 26, 76, 112},         {"bar numbers", 185, 28, 245, 112},
+      {"level badge", 28, 136, 148, 174},      {"gold panel", 970, 26, 1156, 68},
+      {"pause button", 1190, 30, 1250, 90},    {"stick", 60, 440, 280, 660},
       {"attack button", 1090, 530, 1190, 630}, {"jump button", 925, 593, 995, 663},
       {"grab button", 1105, 355, 1175, 425},
   };

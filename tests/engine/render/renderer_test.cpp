@@ -163,6 +163,27 @@ TEST_F(RendererTest, TextNeedsAFontAndSaysSoOnce) {
   EXPECT_EQ(backend_->last.world_vertices.size(), 2u * 6u);
 }
 
+TEST_F(RendererTest, AnOutlinedTextIsDrawnRoundItsGlyphsFirstAndFadesWithIt) {
+  ASSERT_TRUE(renderer_->LoadFont());
+  Begin();
+  UiText text{{{0, 0}, {200, 40}}, "升级", {}, {1, 1, 1, 0.5f}, {0, 0, 0, 0.8f}, 2.0f};
+  renderer_->SubmitUiText(text);
+  WorldText floating;
+  floating.world = At({0, 2, 10});
+  floating.text = "+5";
+  floating.outline_color = {0, 0, 0, 1};
+  floating.outline_em = 0.05f;
+  renderer_->SubmitWorldText(floating);
+  renderer_->EndFrame();
+  const auto& ui = backend_->last.ui_vertices;
+  ASSERT_EQ(ui.size(), 9u * 2u * 6u) << "eight shifted copies round the two glyphs, then the glyphs";
+  const glm::vec2 shift = ui[0].position - ui[ui.size() - 12].position;
+  EXPECT_NEAR(glm::length(shift), 2.0f, 1e-3f);
+  EXPECT_EQ(ui[0].color, PackColor({0, 0, 0, 0.4f})) << "the outline's alpha times the text's";
+  EXPECT_EQ(ui.back().color, PackColor({1, 1, 1, 0.5f}));
+  EXPECT_EQ(backend_->last.world_vertices.size(), 9u * 2u * 6u);
+}
+
 TEST_F(RendererTest, KeepsTheNearestPointLights) {
   Begin();
   for (int i = 0; i < 12; ++i) renderer_->AddPointLight({{0, 0, static_cast<float>(12 - i) * 10.0f}});

@@ -101,5 +101,30 @@ TEST(ImageTriangles, RotationTurnsAboutThePivotClockwise) {
   }
 }
 
+// A 64-pixel sprite whose 16-pixel edges keep their size: over a 200 x 40 bar at 2 screen pixels per sprite
+// pixel, the corners are 20 pixels square (half the bar's height), and the middle stretches.
+TEST(ImageTriangles, ANineSlicedSpriteKeepsItsCornersAndFillsWithARoundEnd) {
+  const Sprite sliced{{0.0f, 0.0f}, {1.0f, 1.0f}, 64, 64, 16.0f};
+  std::vector<UiVertex> v;
+  BuildImageTriangles(kRect, sliced, {}, v, 1.0f);
+  ASSERT_EQ(v.size(), 9u * 6u);
+  EXPECT_NEAR(Area(v), 200.0f * 40.0f, 1e-2f);
+  // The top-left corner: 16 screen pixels of the 16 sprite pixels of border.
+  EXPECT_EQ(v[0].position, glm::vec2(100, 50));
+  EXPECT_EQ(v[2].position, glm::vec2(116, 66));
+  EXPECT_EQ(v[2].uv, glm::vec2(0.25f, 0.25f));
+
+  v.clear();
+  BuildImageTriangles(kRect, sliced, {}, v, 2.0f);
+  EXPECT_EQ(v[2].position, glm::vec2(120, 70)) << "32 pixels wanted, shrunk to half the height";
+
+  v.clear();
+  BuildImageTriangles(kRect, sliced, {FillMethod::Horizontal, 0.5f, 0, true}, v, 1.0f);
+  EXPECT_EQ(Low(v), glm::vec2(100, 50));
+  EXPECT_EQ(High(v), glm::vec2(200, 90));
+  EXPECT_EQ(v[v.size() - 4].position.x, 200.0f);
+  EXPECT_EQ(v[v.size() - 4].uv.x, 1.0f) << "the sprite's right edge, rounded, ends the filled part";
+}
+
 }  // namespace
 }  // namespace wh

@@ -80,6 +80,24 @@ TEST_F(Stick, HidingTheStickLetsGoAndItTakesNoPressesWhileHidden) {
   EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 0.6f);
 }
 
+TEST_F(Stick, WhileTheStickIsHiddenNoSourceWalks) {
+  input.SetStick({0.3f, 0.4f});  // the automation console's stick
+  input.SetController({-0.5f, 0.0f});
+  input.SetKey("W", true);
+  ASSERT_NE(input.GetAxis("Vertical"), 0.0f);
+  stick.Show(false);
+  EXPECT_EQ(input.GetAxis("Vertical"), 0.0f);
+  EXPECT_EQ(input.GetAxis("Horizontal"), 0.0f);
+  EXPECT_TRUE(input.GetKey("W")) << "keys still read as keys, for the buttons' shortcuts";
+  stick.Show(true);
+  EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 1.0f);
+  EXPECT_FLOAT_EQ(input.GetAxis("Horizontal"), 0.3f - 0.5f);
+
+  stick.Show(false);
+  engine.DestroyImmediate(base);
+  EXPECT_FLOAT_EQ(input.GetAxis("Vertical"), 1.0f) << "a scene without the stick walks freely";
+}
+
 TEST_F(Stick, AnIdleStickLeavesAxesWrittenElsewhere) {
   input.SetStick({0.3f, -0.4f});  // the automation console's stick
   Tap({50, 50});                  // a press outside the stick

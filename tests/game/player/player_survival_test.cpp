@@ -244,13 +244,18 @@ TEST_F(PlayerSurvivalTest, DeathPausesTheLevelAndRevivalResumesIt) {
   ASSERT_EQ(engine().GetHost().Calls().size(), host_calls + 1);
   EXPECT_EQ(engine().GetHost().Calls().back().method, "ShowYS");
 
-  // The survival routines stand still with game time.
+  EXPECT_EQ(player->anim->CurrentStateName(), "Death");
+
+  // The survival routines stand still with game time; the fall plays on.
   const int hunger = stats()[StatType::hunger];
+  const double fallen = player->anim->StateTime();
   Frames(300);
   EXPECT_EQ(stats()[StatType::hunger], hunger);
   EXPECT_EQ(stats()[StatType::health], 0);
+  EXPECT_GT(player->anim->StateTime(), fallen + 1.0) << "the animal falls behind the panel";
 
   player->Revival();
+  EXPECT_EQ(player->anim->CurrentStateName(), "Idle");
   EXPECT_EQ(stats()[StatType::health], 100);
   EXPECT_FLOAT_EQ(Bar("HpBar").Value(), 1);
   EXPECT_FALSE(Shown("HUD/DeadScreen"));

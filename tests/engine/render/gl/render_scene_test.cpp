@@ -217,5 +217,26 @@ TEST(GlesShaders, CompileAndDrawInAnEs3Context) {
   EXPECT_LT(centre.g, 30);
 }
 
+// Multisampling where the display offers it (Mesa's does), and a plain window where it cannot give what is
+// asked: a window opens either way.
+TEST(WindowSamples, MultisampledWhereOfferedAndPlainOtherwise) {
+  for (int asked : {4, 0, 4096}) {
+    SCOPED_TRACE(asked);
+    WindowSettings settings;
+    settings.width = 160;
+    settings.height = 90;
+    settings.hidden = true;
+    settings.samples = asked;
+    Window window(settings);
+    if (asked == 4) EXPECT_GE(window.Samples(), 4);
+    if (asked == 0) EXPECT_EQ(window.Samples(), 0);
+    if (asked == 4096) EXPECT_LT(window.Samples(), 4096);
+    Renderer renderer(std::make_unique<GlBackend>(ShaderDialect::Desktop330));
+    renderer.BeginFrame(Camera{}, RenderSettings{}, {160, 90});
+    renderer.EndFrame();
+    EXPECT_TRUE(renderer.Capture().has_value());
+  }
+}
+
 }  // namespace
 }  // namespace wh::test

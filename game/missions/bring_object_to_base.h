@@ -1,0 +1,16 @@
+// The base: a trigger where the player delivers the creature it carries, for the delivery reward.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/type_registry.h"
+
+namespace wh {
+
+class BringObjectToBase : public Component {
+ public:
+  static void Describe(TypeBuilder<BringObjectToBase>&) {}
+
+  void OnTriggerEnter(Collider& other) override;
+};
+
+}  // namespace wh
