@@ -95,7 +95,7 @@ const Option kOptions[] = {
     {"--debug-log", false, [](CommandLine& c, auto&, auto&) { c.debug_log = true; }},
     {"--max-fps", true,
      [](CommandLine& c, auto& o, auto& v) { c.max_fps = static_cast<int>(ParseWhole(o, v, 0, 1000)); }},
-    {"--debug", false, [](CommandLine& c, auto&, auto&) { c.debug = true; }},
+    {"--debug-panel", false, [](CommandLine& c, auto&, auto&) { c.debug_panel = true; }},
     {"--host", true,
      [](CommandLine& c, auto& o, auto& v) {
        if (v != "desktop" && v != "record") {
@@ -197,7 +197,7 @@ std::string Usage() {
   --no-vsync        do not wait for the display's refresh
   --max-fps N       cap the frame rate of a windowed run (0: no cap beyond vsync)
   --debug-log       also write debug lines (the per-frame movement lines) to stderr and the log file
-  --debug           the developer's cheat panel in the level (F3); always there in a debug build
+  --debug-panel     the developer's cheat panel in the level (F3); always there in a debug build
   --host KIND       who answers the host calls: desktop (videos, pages, data clearing, exit) or record
                     (recorded and logged only); default: desktop in a window, record when headless
   --record FILE     record the run's input, frame times and end state to FILE (docs/recording.md)

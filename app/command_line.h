@@ -32,7 +32,7 @@ struct CommandLine {
   // Who answers the game's host calls: "desktop" (the desktop host) or "record" (recorded only).
   // Unset: the desktop host in a window, recording when headless.
   std::optional<std::string> host;
-  bool debug = false;  // the developer's panel in the level, also in a release build
+  bool debug_panel = false;           // the developer's panel in the level, also in a release build
   std::optional<std::string> record;  // write the run's input and end state here
   std::optional<std::string> replay;  // run this recording instead (headless unless `window`)
   bool window = false;                // show a replay in a window

@@ -173,7 +173,7 @@ int Run(CommandLine options) {
   Engine engine(EngineConfig{data_dir, ChooseSeed(options)});
   Platform platform(engine, prefs, window.get(), renderer.get());
   if (options.level) StaticData::MissionLevel = *options.level;  // the level "game" starts with
-  if (options.debug) DebugToolsEnabled = true;
+  if (options.debug_panel) DebugToolsEnabled = true;
   if (window) {
     // The platform's address call; never a shell. Headless runs only log the addresses.
     engine.SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });

@@ -1,6 +1,6 @@
 // The developer's cheat panel of the level: a level up, gold, an instant win, a reset of the progress and
 // a full refill of the player's stats. It is there only in a debug build or when the game was started
-// with --debug (DebugToolsEnabled); otherwise it removes itself from the level as the level starts.
+// with --debug-panel (DebugToolsEnabled); otherwise it removes itself from the level as the level starts.
 #pragma once
 
 #include "engine/core/component.h"
@@ -9,7 +9,7 @@
 namespace wh {
 
 #ifdef NDEBUG
-inline bool DebugToolsEnabled = false;  // --debug turns them on
+inline bool DebugToolsEnabled = false;  // --debug-panel turns them on
 #else
 inline bool DebugToolsEnabled = true;
 #endif

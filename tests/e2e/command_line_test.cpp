@@ -57,6 +57,8 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWithStatus2AndOneLine) {
       {{"--headless", "--headless"}, "--headless is given twice"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--prefs="}, "--prefs expects a path"},
+      {{"--host", "android"}, "--host expects desktop or record, got \"android\""},
+      {{"--debug-panel=1"}, "--debug-panel takes no value"},
       {{"--replay", "r.txt", "--seed", "3"}, "--replay takes --seed from the recording"},
       {{"--replay", "r.txt", "--record", "s.txt"}, "--replay takes --record from the recording"},
       {{"--window"}, "--window only goes with --replay"},

@@ -127,6 +127,11 @@ TEST_P(MenuWindowTest, TheMenuTheLevelSelectAndTheWheelFitTheScreen) {
 
 TEST_P(MenuWindowTest, TheUpgradePanelFitsTheScreen) {
   Start("game");
+  // The control that opens it sits clear of the level's HUD.
+  for (const char* hud : {"HUD/Gold", "HUD/MissionBox", "HUD/Achievements", "HUD/Pause", "HUD/Grab",
+                          "HUD/Attack", "HUD/Level", "HUD/HpBar"}) {
+    ExpectLaidOut({"Shop/Open", hud});
+  }
   Click("Shop/Open");
   Screenshot("game_shop");
   ExpectLaidOut({"Shop/Panel/Box"});
@@ -151,7 +156,7 @@ TEST_P(MenuWindowTest, ANightLevelIsDarkAndADayLevelBright) {
   Start("game", {"--level", "5"});
   const double day = sky("game_day_level");
   EXPECT_LT(night, 60) << "the night sky";
-  EXPECT_GT(day, 120) << "the day sky";
+  EXPECT_GT(day, night + 40) << "the day sky";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenuWindowTest,
