@@ -1,5 +1,6 @@
 #include "engine/core/engine.h"
 
+#include "engine/core/input_recorder.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/type_registry.h"

@@ -13,7 +13,6 @@
 
 #include "engine/core/host.h"
 #include "engine/core/input.h"
-#include "engine/core/input_recorder.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -27,6 +26,8 @@
 #include <vector>
 
 namespace wh {
+
+class InputRecorder;
 
 // A part of the platform the frame loop drives at fixed points. All hooks are optional.
 class EngineSystem {
