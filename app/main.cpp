@@ -18,6 +18,7 @@
 #include "engine/automation/prefs_system.h"
 #include "engine/automation/state_digest.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_recorder.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_validator.h"
 #include "engine/prefs/preferences.h"

@@ -12,6 +12,7 @@
 #include "engine/automation/command_args.h"
 #include "engine/automation/field_access.h"
 #include "engine/core/engine.h"
+#include "engine/core/input_recorder.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -286,6 +287,7 @@ struct CommandInfo {
   std::string_view name;
   std::vector<std::string_view> args;
   Handler run;
+  bool bypasses_input = false;  // changes the game other than a player could, so a recording cannot hold it
 };
 
 const std::vector<CommandInfo>& Commands() {
@@ -293,18 +295,18 @@ const std::vector<CommandInfo>& Commands() {
       {"step", {"frames", "seconds"}, Step},
       {"tree", {"path"}, Tree},
       {"get", {"path", "component", "field"}, Get},
-      {"set", {"path", "component", "field", "value"}, Set},
-      {"call", {"path", "component", "method", "args"}, Call},
+      {"set", {"path", "component", "field", "value"}, Set, true},
+      {"call", {"path", "component", "method", "args"}, Call, true},
       {"click", {"path"}, Click},
       {"stick", {"x", "y"}, Stick},
       {"key", {"key", "state"}, Key},
       {"log", {"since"}, LogLines},
       {"prefs", {}, Prefs},
-      {"prefs_set", {"key", "value", "type"}, PrefsSet},
-      {"prefs_delete_all", {}, PrefsDeleteAll},
+      {"prefs_set", {"key", "value", "type"}, PrefsSet, true},
+      {"prefs_delete_all", {}, PrefsDeleteAll, true},
       {"host", {"object", "method", "arg"}, HostMessage},
       {"hostcalls", {"since"}, HostCalls},
-      {"load", {"scene"}, Load},
+      {"load", {"scene"}, Load, true},
       {"screenshot", {"path"}, Screenshot},
       {"quit", {}, Quit},
   };
@@ -370,6 +372,10 @@ Json AutomationConsole::Dispatch(const Json& command) {
     Session session{engine_, prefs_, log_, frame_seconds_, hooks_, quit_};
     Json reply = {{"ok", true}};
     reply.update(info.run(session, args));
+    if (InputRecorder* recorder = engine_.Recorder(); recorder && info.bypasses_input) {
+      Log::Info("recording {}: \"{}\" is not input and is not recorded; a replay of this run will not end the same",
+                recorder->Path(), info.name);
+    }
     return reply;
   }
   throw CommandError(fmt::format("unknown command \"{}\"", cmd->get<std::string>()));

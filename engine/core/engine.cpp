@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/input_recorder.h"
 #include "engine/core/json_text.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_loader.h"

@@ -30,6 +30,8 @@
 
 namespace wh {
 
+class InputRecorder;
+
 // A part of the platform the frame loop drives at fixed points. All hooks are optional.
 class EngineSystem {
  public:

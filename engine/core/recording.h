@@ -39,9 +39,9 @@ struct InputEvent {
 
 // The start of a recorded run: what a replay needs to begin the same run.
 struct RecordingHeader {
-  std::string program;  // the version that recorded it
+  std::string program{};  // the version that recorded it
   uint32_t seed = 1;
-  std::string scene;
+  std::string scene{};
   int level = 0;                // the mission level the game scene started with
   glm::ivec2 screen{0};         // the UI screen size in pixels
   Json prefs = Json::object();  // the preference store at the start: key -> {"type", "value"}; empty: fresh

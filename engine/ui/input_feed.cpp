@@ -1,6 +1,7 @@
 #include "engine/ui/input_feed.h"
 
 #include "engine/core/input.h"
+#include "engine/core/input_recorder.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_system.h"
 
