@@ -25,13 +25,9 @@ class CreaturesTest : public ::testing::Test {
         scratch, std::vector<std::string>{"--headless", "--automation", "--scene", "game", "--data",
                                           DataDir(), "--prefs", scratch / "prefs.sqlite"});
   }
-  Json Ok(const Json& command) {
-    Json reply = game->Send(command);
-    EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump();
-    return reply;
-  }
+  Json Ok(const Json& command) { return game->Ok(command); }
   Json Get(const std::string& path, const std::string& component, const std::string& field) {
-    return Ok({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+    return game->Get(path, component, field);
   }
   Json Field(const std::string& path, const std::string& field) {
     return Ok({{"cmd", "get"}, {"path", path}, {"field", field}})["value"];

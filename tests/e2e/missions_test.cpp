@@ -33,13 +33,9 @@ class MissionsTest : public ::testing::Test {
     Launch(level);
   }
 
-  Json Ok(const Json& command) {
-    Json reply = game->Send(command);
-    EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump();
-    return reply;
-  }
+  Json Ok(const Json& command) { return game->Ok(command); }
   Json Get(const std::string& path, const std::string& component, const std::string& field) {
-    return Ok({{"cmd", "get"}, {"path", path}, {"component", component}, {"field", field}})["value"];
+    return game->Get(path, component, field);
   }
   void Set(const std::string& path, const std::string& component, const std::string& field,
            const Json& value) {

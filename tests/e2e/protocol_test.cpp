@@ -12,11 +12,7 @@ namespace {
 
 class ProtocolTest : public ::testing::Test {
  protected:
-  Json Ok(const Json& command) {
-    Json reply = game.Send(command);
-    EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump();
-    return reply;
-  }
+  Json Ok(const Json& command) { return game.Ok(command); }
   std::string Failure(const Json& command) {
     Json reply = game.Send(command);
     EXPECT_EQ(reply["ok"], false) << command.dump() << " -> " << reply.dump();

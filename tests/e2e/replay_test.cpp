@@ -34,11 +34,7 @@ std::string Checksum(const std::string& body) {
 
 class ReplayTest : public ::testing::Test {
  protected:
-  Json Ok(GameProcess& game, const Json& command) {
-    Json reply = game.Send(command);
-    EXPECT_EQ(reply["ok"], true) << command.dump() << " -> " << reply.dump();
-    return reply;
-  }
+  Json Ok(GameProcess& game, const Json& command) { return game.Ok(command); }
   void Step(GameProcess& game, int frames) { Ok(game, {{"cmd", "step"}, {"frames", frames}}); }
   void Key(GameProcess& game, const std::string& key, int frames_held) {
     Ok(game, {{"cmd", "key"}, {"key", key}, {"state", "down"}});
