@@ -104,7 +104,9 @@ TEST_F(CreaturesTest, CreaturesAppearInTheRingAroundThePlayerAndGoBackToThePoolW
   Step(1.5);
   for (const std::string& path : far) EXPECT_FALSE(Field(path, "active").get<bool>()) << path;
   for (const std::string& path : near) {
-    if (Flat(path, kPlayer) < radius - 3) EXPECT_TRUE(Field(path, "active").get<bool>()) << path;
+    if (Flat(path, kPlayer) < radius - 3) {
+      EXPECT_TRUE(Field(path, "active").get<bool>()) << path;
+    }
   }
   EXPECT_EQ(Spawned().size(), first.size() - far.size());
 }

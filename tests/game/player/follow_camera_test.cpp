@@ -22,7 +22,7 @@ class FollowCameraTest : public GameTest {
     Object& ground = engine.CreateObject("Ground");
     ground.SetLayer(Layers::kGround);
     HeightField& field = ground.AddComponent<TerrainCollider>().height_field;
-    field = {2, 2, {200, 200}, {-100, 0, -100}, {0, 0, 0, 0}};
+    field = {2, 2, {200, 200}, {-100, 0, -100}, {0, 0, 0, 0}, ""};
     engine.CreateObject("Viewpoint", &animal).GetTransform().SetLocalPosition({0, 4, -7});
     engine.CreateObject("Head", &animal).GetTransform().SetLocalPosition({0, 1.5f, 1});
     camera.player = &animal;

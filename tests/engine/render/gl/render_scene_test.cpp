@@ -228,9 +228,15 @@ TEST(WindowSamples, MultisampledWhereOfferedAndPlainOtherwise) {
     settings.hidden = true;
     settings.samples = asked;
     Window window(settings);
-    if (asked == 4) EXPECT_GE(window.Samples(), 4);
-    if (asked == 0) EXPECT_EQ(window.Samples(), 0);
-    if (asked == 4096) EXPECT_LT(window.Samples(), 4096);
+    if (asked == 4) {
+      EXPECT_GE(window.Samples(), 4);
+    }
+    if (asked == 0) {
+      EXPECT_EQ(window.Samples(), 0);
+    }
+    if (asked == 4096) {
+      EXPECT_LT(window.Samples(), 4096);
+    }
     Renderer renderer(std::make_unique<GlBackend>(ShaderDialect::Desktop330));
     renderer.BeginFrame(Camera{}, RenderSettings{}, {160, 90});
     renderer.EndFrame();
