@@ -1,7 +1,5 @@
 #include "game/allies/neutral_to_ally.h"
 
-#include "engine/physics/sphere_collider.h"
-
 namespace wh {
 
 void neutralToAlly::OnTriggerExit(Collider& other) {
@@ -11,9 +9,10 @@ void neutralToAlly::OnTriggerExit(Collider& other) {
   }
 }
 
+void neutralToAlly::OnCreate() { sphere_ = GetObject().GetComponent<SphereCollider>(); }
+
 void neutralToAlly::OnFrame() {
-  auto* sphere = GetObject().GetComponent<SphereCollider>();
-  if (sphere && !sphere->Enabled()) sphere->SetEnabled(true);
+  if (sphere_ && !sphere_->Enabled()) sphere_->SetEnabled(true);
 }
 
 }  // namespace wh

@@ -5,6 +5,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
+#include "engine/physics/sphere_collider.h"
 
 namespace wh {
 
@@ -14,9 +15,13 @@ class neutralToAlly : public Component {
 
   static void Describe(TypeBuilder<neutralToAlly>& t) { t.Field("btnGetAlly", &neutralToAlly::btnGetAlly); }
 
+  void OnCreate() override;
   void OnTriggerExit(Collider& other) override;
   // Switches its sphere back on whenever something switched it off.
   void OnFrame() override;
+
+ private:
+  Ref<SphereCollider> sphere_;  // found once: this runs every frame
 };
 
 }  // namespace wh

@@ -37,11 +37,7 @@ class CreaturesTest : public ::testing::Test {
   }
   Json Call(const std::string& path, const std::string& component, const std::string& method,
             const Json& args = Json::array()) {
-    return Ok({{"cmd", "call"},
-               {"path", path},
-               {"component", component},
-               {"method", method},
-               {"args", args}})["result"];
+    return game->Call(path, component, method, args);
   }
   void Step(double seconds) { Ok({{"cmd", "step"}, {"seconds", seconds}}); }
   bool Click(const std::string& path) { return Ok({{"cmd", "click"}, {"path", path}})["clicked"]; }

@@ -124,6 +124,15 @@ Json GameProcess::Get(const std::string& path, const std::string& component, con
   return Ok(command)["value"];
 }
 
+Json GameProcess::Call(const std::string& path, const std::string& component, const std::string& method,
+                       const Json& args) {
+  return Ok({{"cmd", "call"},
+             {"path", path},
+             {"component", component},
+             {"method", method},
+             {"args", args}})["result"];
+}
+
 Json GameProcess::Send(const Json& command) {
   SendLine(command.dump());
   std::optional<std::string> line = ReadLine();

@@ -54,6 +54,9 @@ class GameProcess {
   // The value of `field` of `component` on the object at `path`: an object field with no component, all
   // fields with no field.
   Json Get(const std::string& path, const std::string& component, const std::string& field);
+  // Calls `method` of `component` on the object at `path` (it must succeed) and returns its result.
+  Json Call(const std::string& path, const std::string& component, const std::string& method,
+            const Json& args = Json::array());
   void SendLine(const std::string& line);
   // The next stdout line, or nothing at end of output or after `timeout`.
   std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = kTimeout);

@@ -63,11 +63,7 @@ class MissionsTest : public ::testing::Test {
   }
   Json Call(const std::string& path, const std::string& component, const std::string& method,
             const Json& args = Json::array()) {
-    return Ok({{"cmd", "call"},
-               {"path", path},
-               {"component", component},
-               {"method", method},
-               {"args", args}})["result"];
+    return game->Call(path, component, method, args);
   }
   // Spawns a creature of `key` and bites it to death where the player stands.
   std::string Hunt(const std::string& key) {
