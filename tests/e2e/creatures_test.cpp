@@ -99,12 +99,16 @@ TEST_F(CreaturesTest, CreaturesAppearInTheRingAroundThePlayerAndGoBackToThePoolW
   ASSERT_FALSE(far.empty());
   Step(1.5);
   for (const std::string& path : far) EXPECT_FALSE(Field(path, "active").get<bool>()) << path;
+  size_t borderline = 0;  // within 3 units of the radius: may have wandered either way
   for (const std::string& path : near) {
     if (Flat(path, kPlayer) < radius - 3) {
       EXPECT_TRUE(Field(path, "active").get<bool>()) << path;
+    } else {
+      ++borderline;
     }
   }
-  EXPECT_EQ(Spawned().size(), first.size() - far.size());
+  EXPECT_LE(Spawned().size(), first.size() - far.size());
+  EXPECT_GE(Spawned().size(), first.size() - far.size() - borderline);
 }
 
 TEST_F(CreaturesTest, AHuntFromTheFirstBiteToTheMealPaysTheRewardAndFeedsThePlayer) {

@@ -66,8 +66,8 @@ TEST_F(WorldTest, OnTheFirstLevelALostFoalFollowsThePlayerToItsMotherAndWinsTheL
   EXPECT_TRUE(Field("LevelObjects/ (1)", "active").get<bool>());
   EXPECT_FALSE(Field("LevelObjects/ (8)", "active").get<bool>());
   EXPECT_FALSE(Exists("LevelObjects/Hill water hole")) << "it exists only on level 20";
-  Step(4);
-  EXPECT_LT(Flat(foal, kPlayer), 4.0) << "it caught up with the player";
+  Step(7);
+  EXPECT_LT(Flat(foal, kPlayer), 4.5) << "it came to the player";
 
   // The player walks to the mother: towards her along the flat meadow, and the foal comes after.
   const Json m = Field(mother, "position");

@@ -182,11 +182,12 @@ def level_holders(p):
     root = "LevelObjects"
     content = {}
 
-    # Level 1, walk to the pond: a lost foal follows the player from the start to its mother at the pond.
+    # Level 1, walk to the pond: a foal lost at the edge of the meadow comes running to the player and follows
+    # it to its mother at the pond.
     content[1] = [
-        {"name": "Foal", "layer": AMBIENT_LAYER, "position": p.on_ground(1, -6, 0.1), "rotation": [0, 150, 0],
+        {"name": "Foal", "layer": AMBIENT_LAYER, "position": p.on_ground(-14, 14, 0.1), "rotation": [0, 135, 0],
          "scale": [0.55, 0.55, 0.55],
-         "components": p.body(40, 0.4, 2.0) + [
+         "components": p.body(25, 0.4, 2.0) + [
              {"type": "SphereCollider", "is_trigger": True, "radius": 9, "center": [0, 0.6, 0]},
              {"type": "Animator", "controller": "ambient"}, {"type": "ModelRenderer", "model": "zebra"},
              {"type": "FollwingAnimals", "Sqr_Range": 9, "rotation_speed": 2, "anim": f"{root}/ (1)/Foal"}]},
