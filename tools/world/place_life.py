@@ -116,6 +116,14 @@ class Placer:
                     {"type": "Animator", "controller": "ambient"}, {"type": "ModelRenderer", "model": model},
                     {"type": "NPCJump", "jumpForce": impulse}]}
 
+    def water_hole(self, name, x, z):
+        """A drinking place like the home pond: endless water."""
+        return {"name": name, "position": self.on_ground(x, z),
+                "components": [{"type": "BoxCollider", "is_trigger": True, "size": [6, 1, 5], "center": [0, 0.5, 0]},
+                               {"type": "ModelRenderer", "model": "pond", "blob_shadow": False},
+                               {"type": "Food", "values": [{"type": "energy", "value": 20}],
+                                "type_of_food": "WaterEndless", "task_key": ["water"]}]}
+
     # ---- level objects ----
 
     def confined(self, name, prefab, x, z, yaw, wake_within):
@@ -160,8 +168,7 @@ def ambient_life(p):
 
     hole = (112, -8)  # a water hole in the grassland that zebras walk round
     grassland = {"name": "Grassland", "children": [
-        {"name": "Water hole", "position": p.on_ground(*hole),
-         "components": [{"type": "ModelRenderer", "model": "pond", "blob_shadow": False}]},
+        p.water_hole("Water hole", *hole),
         p.dancer("Zebra dancing 1", "zebra", hole[0] + 6, hole[1], 0, f"{root}/Grassland/Water hole", 1.6, 0.22),
         p.dancer("Zebra dancing 2", "zebra", hole[0] - 6, hole[1], 180, f"{root}/Grassland/Water hole", 1.6, 0.22),
         p.standing("Elephant standing 1", "elephant", 148, 52, 200, 1.1, 4.2),
@@ -234,13 +241,8 @@ def level_holders(p):
             holder["children"] = content[level]
         holders.append(holder)
     # Level 20, climb to the lookout against the clock: a water hole at the foot of the hills, only then.
-    water_hole = {"name": "Hill water hole", "position": p.on_ground(62, 100),
-                  "components": [{"type": "BoxCollider", "is_trigger": True, "size": [6, 1, 5],
-                                  "center": [0, 0.5, 0]},
-                                 {"type": "ModelRenderer", "model": "pond", "blob_shadow": False},
-                                 {"type": "Food", "values": [{"type": "energy", "value": 20}],
-                                  "type_of_food": "WaterEndless", "task_key": ["water"]},
-                                 {"type": "DestroyIfLevelDoesntMatch", "levelNumber": 20}]}
+    water_hole = p.water_hole("Hill water hole", 62, 100)
+    water_hole["components"].append({"type": "DestroyIfLevelDoesntMatch", "levelNumber": 20})
     return {"object": {"name": root, "components": [
         {"type": "SetObjActiveOnLevel", "setActiveObj": [f"{root}/ ({i})" for i in range(LEVELS)]}],
         "children": holders + [water_hole]}}
