@@ -78,6 +78,7 @@
 #include "game/ui/indicator.h"
 #include "game/ui/loose_scrin.h"
 #include "game/ui/popup_info.h"
+#include "game/ui/radar.h"
 #include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
 #include "game/ui/statistic_box.h"
@@ -111,6 +112,7 @@ void RegisterGameTypes() {
   Registry::Register<DamagePopup>("DamagePopup");
   Registry::Register<InGamePopup>("InGamePopup");
   Registry::Register<PopupInfo>("PopupInfo");
+  Registry::Register<Radar>("Radar");
   Registry::Register<SaveNotice>("SaveNotice");
   Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<LevelTally>("LevelTally");
