@@ -54,6 +54,7 @@
 #include "game/missions/task_giver.h"
 #include "game/missions/task_giver_controller.h"
 #include "game/missions/task_giver_windows.h"
+#include "game/missions/tutorial_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/follow_camera.h"
 #include "game/player/food.h"
@@ -128,6 +129,7 @@ void RegisterGameTypes() {
   Registry::Register<SpawnZone>("SpawnZone");
   Registry::Register<LayerFinder>("LayerFinder");
   Registry::Register<TaskController>("TaskController");
+  Registry::Register<TutorialController>("TutorialController");
   Registry::Register<MissionBox>("MissionBox");
   Registry::Register<Timer>("Timer");
   Registry::Register<BringObjectToBase>("BringObjectToBase");
