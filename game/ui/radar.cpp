@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "game/core/mono_pull.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/spawning/bot_controller.h"
 
@@ -33,8 +34,11 @@ void Radar::Describe(TypeBuilder<Radar>& t) {
 void Radar::OnStart() {
   playerTransform = GetEngine().FindByName("Player");
   spawner_ = BotController::Instance();
+  // The hand-placed ones: a pooled creature out at the start is the spawner's, and listed by it already.
   questNPCes.clear();
-  for (NPCBehaviour* npc : GetEngine().FindComponents<NPCBehaviour>()) questNPCes.emplace_back(npc);
+  for (NPCBehaviour* npc : GetEngine().FindComponents<NPCBehaviour>()) {
+    if (!npc->GetObject().GetComponentInParent<MonoPull>()) questNPCes.emplace_back(npc);
+  }
   npces.reserve(questNPCes.size() + 64);
   owners_.assign(blips ? blips->Dots().size() : 0, Blip{});
 }

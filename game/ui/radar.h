@@ -30,7 +30,7 @@ class Radar : public Component {
   // with it.
   Ref<DotCloud> blips;
   Ref<Object> playerTransform;                // the scene object named "Player", found at start
-  std::vector<Ref<NPCBehaviour>> questNPCes;  // the creatures in the scene when the radar started
+  std::vector<Ref<NPCBehaviour>> questNPCes;  // the creatures placed in the scene, not pooled, at start
   std::vector<NPCBehaviour*> npces;           // the creatures listed this frame (storage kept)
   std::vector<Ref<Object>> AddedNpc;          // followers, registered with AddToRadar
   glm::vec4 calpha{1, 1, 1, 0};               // a hidden blip's colour
