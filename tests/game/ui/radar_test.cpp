@@ -1,13 +1,17 @@
 // The radar over a small scene of its own: which creatures show, in what colour and under what name, and
-// where their dots land on the screen once the radar has turned with the player.
+// where their dots land on the screen once the radar has turned with the player; and in the real level.
 #include "game/ui/radar.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/render/render_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_layer.h"
 #include "engine/ui/ui_system.h"
+#include "game/core/main_conroller.h"
+#include "game/spawning/bot_controller.h"
+#include "tests/game/scene_test.h"
 #include "tests/game/ui/hud_fixture.h"
 
 namespace wh {
@@ -112,3 +116,29 @@ TEST_F(RadarTest, TheMapTurnsSoThatThePlayersHeadingPointsUp) {
 
 }  // namespace
 }  // namespace wh
+
+namespace wh::testing {
+namespace {
+
+class RadarInTheLevelTest : public SceneTest {};
+
+// In the real level the spawner's creatures were out before the radar started: each still takes one blip.
+TEST_F(RadarInTheLevelTest, EachCreatureOfTheLevelTakesOneBlip) {
+  StaticData::MissionLevel = 1;
+  engine.LoadSceneNow("game");
+  MainConroller& level = *MainConroller::Instance();
+  for (int i = 0; i < 12; ++i) level.spawn_controller->Spawn("");
+  for (int i = 0; i < 30; ++i) engine.RunFrame(kFrame);
+  ASSERT_TRUE(level.radar);
+  const Radar& radar = *level.radar;
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < radar.blips->Dots().size(); ++i) {
+    if (radar.blips->Dots()[i].color.a > 0) shown.push_back(radar.BlipName(i));
+  }
+  EXPECT_GE(shown.size(), 12u);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end()) << "a creature shown twice";
+}
+
+}  // namespace
+}  // namespace wh::testing
