@@ -113,7 +113,9 @@ const std::vector<std::string> kOverlays = {"DamageFlash", "SleepImage", "PauseP
 
 TEST_F(HudLayoutTest, EveryHudPieceFitsTheScreenApartFromTheOthers) {
   // Every button the level may offer, at once.
-  for (const char* piece : {"HUD/Eat", "HUD/Ally", "HUD/Sleep", "HUD/Grab", "HUD/Message", "HUD/NewAchievement"}) Show(piece, true);
+  for (const char* piece :
+       {"HUD/Eat", "HUD/Ally", "HUD/Sleep", "HUD/Grab", "HUD/Message", "HUD/NewAchievement"})
+    Show(piece, true);
   for (glm::vec2 screen : kScreens) {
     SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
     ui.SetScreenSize(screen);
