@@ -9,6 +9,7 @@
 #include "game/creatures/heading.h"
 #include "game/missions/task_controller.h"
 #include "game/player/player_controller.h"
+#include "game/ui/radar.h"
 
 namespace wh {
 
@@ -35,6 +36,7 @@ void FollwingAnimals::OnStart() {
     move_speed = player->base_speed;
   }
   StartRoutine("cr_Range", cr_Range());
+  if (Radar* radar = main ? main->radar.Get() : nullptr) radar->AddToRadar(GetTransform());
 }
 
 float FollwingAnimals::SqrDistanceToTarget() {

@@ -24,7 +24,7 @@ class FollwingAnimals : public Component {
 
   static void Describe(TypeBuilder<FollwingAnimals>& t);
 
-  // Follows the player and shows itself on the radar.
+  // Follows the player and registers itself with the level's radar.
   void OnStart() override;
   void OnPhysicsStep() override;
   void OnTriggerEnter(Collider& other) override;

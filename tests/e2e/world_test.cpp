@@ -68,6 +68,9 @@ TEST_F(WorldTest, OnTheFirstLevelALostFoalFollowsThePlayerToItsMotherAndWinsTheL
   EXPECT_FALSE(Exists("LevelObjects/Hill water hole")) << "it exists only on level 20";
   Step(7);
   EXPECT_LT(Flat(foal, kPlayer), 4.5) << "it came to the player";
+  const Json blips = Get("HUD/Radar", "Radar", "blip_names");
+  EXPECT_NE(std::find(blips.begin(), blips.end(), "Friend Foal"), blips.end())
+      << "it shows on the radar as a friend";
 
   // The player walks to the mother: towards her along the flat meadow, and the foal comes after.
   const Json m = Field(mother, "position");
