@@ -38,7 +38,7 @@ void InstallStopSignals() {
 
 bool StopSignalled() { return stop_signalled != 0; }
 
-uint64_t RunHeadless(Engine& engine, float dt, std::optional<int64_t> frames) {
+uint64_t RunHeadless(Engine& engine, float dt, std::optional<int64_t> frames, bool real_time) {
   using Clock = std::chrono::steady_clock;
   const auto frame_time = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
   auto next = Clock::now();
@@ -46,7 +46,7 @@ uint64_t RunHeadless(Engine& engine, float dt, std::optional<int64_t> frames) {
   while (!StopSignalled() && !engine.QuitRequested() && (!frames || ran < static_cast<uint64_t>(*frames))) {
     engine.RunFrame(dt);
     ++ran;
-    if (!frames) {
+    if (!frames && real_time) {
       next += frame_time;
       std::this_thread::sleep_until(next);
     }

@@ -1,0 +1,121 @@
+// The autopilot: a player for the level that plays only through the player's inputs (the stick and the
+// buttons' keys, fed in as a person's are) and reads only what a player sees: the task and its arrow, the
+// creatures around (as the radar shows them), what is in reach (the HUD's buttons), its own bars. It keeps
+// its animal alive (eats, drinks, sleeps, flees what it cannot beat) and works at the level's task.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "engine/core/random.h"
+#include "engine/core/type_registry.h"
+
+namespace wh {
+
+class Food;
+class MainConroller;
+class NPCBehaviour;
+class PlayerController;
+struct Task;
+
+class Autopilot : public Component {
+ public:
+  // How a run under the autopilot ended, for the app's exit status.
+  enum class Outcome { Playing, Won, Died };
+
+  // Set by `--autoplay` before the scene loads: the autopilot plays from the start and, when `QuitAtEnd`,
+  // ends the run at the win or at a death without revival.
+  static bool Requested;
+  static bool QuitAtEnd;
+  static Outcome Result;
+
+  std::string toggle_key = "F2";  // switches it on and off in a window
+  float radar_range = 70;         // units: how far it sees creatures
+  float hunger_low = 0.35f;       // share of the bar: below it the animal goes to eat
+  float energy_low = 0.3f;        // share of the bar: below it the animal goes to drink or sleep
+  float flee_health = 0.45f;      // share of the bar: below it a creature that attacks is fled from
+  int scan_per_frame = 48;        // creatures looked at per frame; a full look round takes several frames
+
+  static void Describe(TypeBuilder<Autopilot>& t);
+
+  bool Active() const { return active_; }
+  // Switches it on or off; off lets go of the stick and every key it holds.
+  void SetActive(bool on);
+
+  void OnStart() override;
+  void OnFrame() override;
+
+ private:
+  // What a creature seen on the radar is to the autopilot this look round.
+  struct Sighting {
+    Ref<NPCBehaviour> npc;
+    float distance = 0;
+  };
+  // What it is doing now; each frame picks one.
+  enum class Aim { None, Flee, Drink, Eat, Sleep, Hunt, Grab, Walk, Hold, Wander };
+
+  void Remember();   // the places a player learns once: water, food, sleeping places, items to carry
+  void Look();       // one slice of the radar's creatures; publishes a whole look round when it wraps
+  bool Concluded();  // the win or the death panel: the run's end
+  void Decide();     // survival first, then the task
+  bool Survive();    // true when eating, drinking or fleeing comes first
+  void WorkAtTask(const Task& task);
+  void GetCarrying(bool eaten);              // kill something to carry, or fetch the item, then grab it
+  void HuntFor(bool eat, const Task& task);  // the task's creatures; a meal after each kill when `eat`
+  void Act();                                // turns the aim into the stick and the buttons' keys
+  void Steer(const glm::vec3& target, float arrive, bool away);
+  glm::vec3 AroundObstacles(const glm::vec3& position, const glm::vec3& heading);
+  void Press(const char* key);
+  void ReleaseKeys();
+  void FeedStick(glm::vec2 axes);
+
+  bool Beatable(const NPCBehaviour& npc) const;
+  float Share(int stat) const;  // a bar's fill, 0..1
+  bool Carrying(bool* eaten = nullptr) const;
+  bool ButtonShown(const Object* button) const;
+  Food* NearestFood(bool water) const;
+  Object* NearestNest() const;
+
+  bool active_ = false;
+  bool started_ = false;
+  Ref<PlayerController> player_;
+  Ref<MainConroller> level_;
+
+  std::vector<Ref<Food>> water_, plants_;
+  std::vector<Ref<Object>> nests_;
+  std::vector<Ref<NPCBehaviour>> items_;  // food a task wants carried (not a creature of the spawners)
+
+  // The radar's look round: the slice under way and the last whole one.
+  size_t scan_next_ = 0;
+  Sighting scan_prey_, scan_threat_, scan_task_, scan_corpse_;
+  Sighting prey_, threat_, task_target_, corpse_;
+
+  Aim aim_ = Aim::None;
+  Aim last_logged_ = Aim::None;
+  Ref<NPCBehaviour> aim_npc_;
+  glm::vec3 aim_point_{0};
+  float aim_arrive_ = 1;
+  bool aim_eat_ = false;  // a hunt ends in a meal (else in carrying the corpse)
+
+  glm::vec3 wander_point_{0};
+  float wander_until_ = 0;
+  glm::vec3 detour_{0};  // the heading round an obstacle, held for a moment
+  float detour_until_ = 0;
+  float next_probe_ = 0;
+  glm::vec3 stuck_from_{0};
+  float stuck_check_ = 0;
+  float unstick_until_ = 0;
+  float unstick_turn_ = 1;
+  float next_press_ = 0;
+  float dead_since_ = -1;
+  bool revive_asked_ = false;
+  glm::vec2 stick_{0};
+  const char* held_key_ = nullptr;  // a key pressed last frame, let go this one
+  Random random_{7};  // its own: the game's generator runs the same with or without the autopilot
+};
+
+}  // namespace wh
