@@ -120,9 +120,13 @@ void Autopilot::OnFrame() {
   if (Concluded()) return;
   Look();
   Decide();
-  if (aim_ != last_logged_) {
+  if (aim_ != last_logged_ || aim_npc_.Get() != logged_npc_.Get()) {
     last_logged_ = aim_;
-    Log::Info("autoplay: {}", AimName(static_cast<int>(aim_)));
+    logged_npc_ = aim_npc_;
+    const PlayerStats& stats = player_->Stats();
+    Log::Info("autoplay: {}{}{} (health {}, hunger {}, energy {})", AimName(static_cast<int>(aim_)),
+              aim_npc_ ? ": " : "", aim_npc_ ? aim_npc_->GetObject().Name() : std::string(),
+              stats[StatType::health], stats[StatType::hunger], stats[StatType::energy]);
   }
   Act();
 }
@@ -183,8 +187,8 @@ void Autopilot::Look() {
   for (int n = 0; n < scan_per_frame && total > 0; ++n) {
     if (scan_next_ >= total) {
       scan_next_ = 0;
-      prey_ = scan_prey_, threat_ = scan_threat_, task_target_ = scan_task_, corpse_ = scan_corpse_;
-      scan_prey_ = scan_threat_ = scan_task_ = scan_corpse_ = Sighting{};
+      prey_ = scan_prey_, threat_ = scan_threat_, attacker_ = scan_attacker_, task_target_ = scan_task_, corpse_ = scan_corpse_;
+      scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = Sighting{};
       if (n > 0) break;  // a look round per frame at most
     }
     const size_t i = scan_next_++;
@@ -202,8 +206,13 @@ void Autopilot::Look() {
     }
     if (npc->isEat) continue;
     const bool beatable = Beatable(*npc);
-    if (npc->State() == NPCBehaviour::States::Agressive && distance < kThreatRange) {
-      closer(scan_threat_, npc, beatable ? distance + 1000 : distance);  // the worst one first
+    const bool attacking = npc->State() == NPCBehaviour::States::Agressive;
+    if (!beatable) {
+      // One that attacks, or one that would if the animal came any closer: keep away from it.
+      const float provoked = npc->agressive ? std::sqrt(std::max(npc->distanceAgressive, 0.0f)) + 6 : 0;
+      if ((attacking && distance < kThreatRange) || distance < provoked) closer(scan_threat_, npc, distance);
+    } else if (attacking && distance < 6) {
+      closer(scan_attacker_, npc, distance);
     }
     if (beatable) closer(scan_prey_, npc, distance + static_cast<float>(npc->HP()) * 0.05f);
     if (task && KeyMatches(*npc, task->task_key_value.task_key) && beatable) {
@@ -257,7 +266,15 @@ Object* Autopilot::NearestNest() const {
 
 void Autopilot::Decide() {
   aim_npc_ = nullptr;
-  aim_eat_ = false;
+  then_ = AfterKill::Leave;
+  // What died or went since the last look round is no longer there to hunt or flee.
+  for (Sighting* living : {&prey_, &threat_, &attacker_, &task_target_}) {
+    if (living->npc && (living->npc->Dead() || !living->npc->GetObject().ActiveInHierarchy())) *living = {};
+  }
+  if (corpse_.npc && (corpse_.npc->isGrap || !corpse_.npc->enable_to_eat ||
+                      !corpse_.npc->GetObject().ActiveInHierarchy())) {
+    corpse_ = {};
+  }
   if (Survive()) return;
   const TaskController* tasks = level_->task_controller.Get();
   if (tasks && StaticData::MissionLevel != 0) {
@@ -268,7 +285,7 @@ void Autopilot::Decide() {
   if (prey_.npc) {
     aim_ = Aim::Hunt;
     aim_npc_ = prey_.npc;
-    aim_eat_ = Share(1) < 0.8f;
+    then_ = Share(1) < 0.8f ? AfterKill::Eat : AfterKill::Leave;
     return;
   }
   aim_ = Aim::Wander;
@@ -276,16 +293,31 @@ void Autopilot::Decide() {
 
 bool Autopilot::Survive() {
   const float health = Share(0), hunger = Share(1), energy = Share(2);
-  if (threat_.npc && threat_.distance < 1000 && (health < flee_health || !Beatable(*threat_.npc))) {
+  if (threat_.npc) {
+    const float my_speed = player_->base_speed;
+    if (threat_.distance < 4 && threat_.npc->dash_speed > my_speed && health > flee_health &&
+        threat_.npc->State() == NPCBehaviour::States::Agressive) {
+      // Too fast to get away from once it is this close: fighting back is the better chance.
+      aim_ = Aim::Hunt;
+      aim_npc_ = threat_.npc;
+      return true;
+    }
     aim_ = Aim::Flee;
+    aim_npc_ = threat_.npc;
     aim_point_ = threat_.npc->position();
+    flee_until_ = GetEngine().GetTime().time + 3;
     return true;
   }
-  if (threat_.npc && threat_.distance >= 1000 && threat_.distance - 1000 < 6 && !Carrying()) {
+  if (aim_ == Aim::Flee && GetEngine().GetTime().time < flee_until_) {
+    // Keep going a while once out of its range, or the next look round walks straight back in.
+    aim_npc_ = logged_npc_;
+    return true;
+  }
+  if (attacker_.npc && !Carrying()) {
     // An attacker it can beat, close by: fight back rather than be bitten from behind.
     aim_ = Aim::Hunt;
-    aim_npc_ = threat_.npc;
-    aim_eat_ = hunger < 0.8f;
+    aim_npc_ = attacker_.npc;
+    then_ = hunger < 0.8f ? AfterKill::Eat : AfterKill::Leave;
     return true;
   }
   bool eaten = false;
@@ -323,7 +355,7 @@ bool Autopilot::Survive() {
     if (prey_.npc) {
       aim_ = Aim::Hunt;
       aim_npc_ = prey_.npc;
-      aim_eat_ = true;
+      then_ = AfterKill::Eat;
       return true;
     }
   }
@@ -388,6 +420,11 @@ void Autopilot::WorkAtTask(const Task& task) {
     case TaskAction::Kill:
     case TaskAction::Save:
     case TaskAction::KillThemAll:
+      if (carrying) {
+        Press("G");  // nothing to carry here, and a full mouth cannot bite
+        aim_ = Aim::Hold;
+        return;
+      }
       if (task.ZoneReq() && !tasks.correct_zone && task.action_req != TaskAction::KillThemAll) {
         walk_to_zone();
         return;
@@ -403,7 +440,7 @@ void Autopilot::HuntFor(bool eat, const Task& task) {
   if (target) {
     aim_ = Aim::Hunt;
     aim_npc_ = target;
-    aim_eat_ = eat;
+    then_ = eat ? AfterKill::Eat : AfterKill::Leave;
     return;
   }
   // Nothing of the kind in sight: look round the task's place, or the country.
@@ -439,6 +476,7 @@ void Autopilot::GetCarrying(bool eaten) {
     if (best) {
       aim_ = Aim::Grab;
       aim_npc_ = best;
+      then_ = AfterKill::Carry;
       return;
     }
     aim_ = Aim::Wander;
@@ -447,12 +485,13 @@ void Autopilot::GetCarrying(bool eaten) {
   if (corpse_.npc) {
     aim_ = Aim::Grab;
     aim_npc_ = corpse_.npc;
+    then_ = AfterKill::Carry;
     return;
   }
   if (prey_.npc) {
     aim_ = Aim::Hunt;
     aim_npc_ = prey_.npc;
-    aim_eat_ = false;
+    then_ = AfterKill::Carry;
     return;
   }
   aim_ = Aim::Wander;
@@ -498,14 +537,18 @@ void Autopilot::Act() {
       const float gap = Flat(target, reach_centre);
       const float turn = std::abs(TurnDegrees(player_->trans().Forward(), target - me));
       if (npc->Dead() || aim_ == Aim::Grab) {
-        if (aim_eat_ && ButtonShown(eat_button)) {
+        if (then_ == AfterKill::Eat && ButtonShown(eat_button)) {
           FeedStick({0, 0});
           Press("E");
           return;
         }
-        if (!aim_eat_ && gap < kReach - 0.4f) {
+        if (then_ == AfterKill::Carry && gap < kReach - 0.4f) {
           FeedStick({0, 0});
           Press("G");
+          return;
+        }
+        if (then_ == AfterKill::Leave) {
+          FeedStick({0, 0});
           return;
         }
         Steer(target, 0.2f, false);

@@ -91,16 +91,22 @@ class Autopilot : public Component {
 
   // The radar's look round: the slice under way and the last whole one.
   size_t scan_next_ = 0;
-  Sighting scan_prey_, scan_threat_, scan_task_, scan_corpse_;
-  Sighting prey_, threat_, task_target_, corpse_;
+  // prey: the nearest it can beat; threat: the nearest it cannot that attacks or would; attacker: one it
+  // can beat that attacks; task: the nearest the task counts; corpse: the nearest to eat or carry.
+  Sighting scan_prey_, scan_threat_, scan_attacker_, scan_task_, scan_corpse_;
+  Sighting prey_, threat_, attacker_, task_target_, corpse_;
 
   Aim aim_ = Aim::None;
-  Aim last_logged_ = Aim::None;
+  Aim last_logged_ = Aim::None;  // what the log last said it does, to say it again only on a change
+  Ref<NPCBehaviour> logged_npc_;
   Ref<NPCBehaviour> aim_npc_;
   glm::vec3 aim_point_{0};
   float aim_arrive_ = 1;
-  bool aim_eat_ = false;  // a hunt ends in a meal (else in carrying the corpse)
+  // What a hunt ends in once its creature is dead.
+  enum class AfterKill { Leave, Eat, Carry };
+  AfterKill then_ = AfterKill::Leave;
 
+  float flee_until_ = 0;
   glm::vec3 wander_point_{0};
   float wander_until_ = 0;
   glm::vec3 detour_{0};  // the heading round an obstacle, held for a moment
