@@ -16,7 +16,10 @@
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/missions/quest_controll.h"
 #include "game/missions/task_controller.h"
+#include "game/missions/task_giver_controller.h"
+#include "game/missions/task_giver_windows.h"
 #include "game/player/player_controller.h"
 #include "game/player/sleep.h"
 #include "game/spawning/ant_controller.h"
@@ -117,7 +120,8 @@ void Autopilot::OnFrame() {
     held_key_ = nullptr;
   }
   if (!active_ || !player_ || !level_) return;
-  if (Concluded()) return;
+  if (Concluded() || Panels()) return;
+  ReadJob();
   Look();
   Decide();
   if (aim_ != last_logged_ || aim_npc_.Get() != logged_npc_.Get()) {
@@ -153,7 +157,7 @@ bool Autopilot::Concluded() {
   auto* screen = level_->dead_screen->GetComponent<DeadScreen>();
   if (!revive_asked_ && screen && screen->replatButton) {
     revive_asked_ = true;
-    GetEngine().GetSystem<UiSystem>()->Click(screen->replatButton->GetObject());
+    Click(&screen->replatButton->GetObject());
   }
   if (time.unscaled_time - dead_since_ > kReviveSeconds && Result == Outcome::Playing) {
     Result = Outcome::Died;
@@ -162,6 +166,42 @@ bool Autopilot::Concluded() {
     if (QuitAtEnd) GetEngine().Quit();
   }
   return true;
+}
+
+bool Autopilot::Panels() {
+  // The quest offer: taken in free play when no quest runs, turned down otherwise.
+  if (TaskGiverWindows* offer = level_->task_giver_windows.Get();
+      offer && offer->GetObject().ActiveInHierarchy()) {
+    FeedStick({0, 0});
+    ReadJob();
+    const bool take = StaticData::MissionLevel == 0 && !job_.action;
+    Button* button = take ? offer->AcceptQuest.Get() : nullptr;
+    if (!take && !offer->Cancels.empty()) button = offer->Cancels.front().Get();
+    if (button) Click(&button->GetObject());
+    return true;
+  }
+  WinScreen* quest_won = level_->win_screen_quest.Get();
+  if (quest_won && quest_won->GetObject().ActiveInHierarchy()) {
+    FeedStick({0, 0});
+    if (StaticData::MissionLevel == 0 && Result == Outcome::Playing) {
+      Result = Outcome::Won;
+      Log::Info("autoplay: free play's quest done after {:.1f} s of game time", GetEngine().GetTime().time);
+      if (QuitAtEnd) GetEngine().Quit();
+      return true;
+    }
+    // Once its reward has been counted up, on with the level.
+    if (Button* next = quest_won->GetObject().GetComponentInChildren<Button>()) Click(&next->GetObject());
+    return true;
+  }
+  return false;
+}
+
+void Autopilot::Click(Object* control) {
+  const float time = GetEngine().GetTime().unscaled_time;
+  if (!control || time < next_press_) return;
+  next_press_ = time + kPressSeconds;
+  FeedInputEvent(InputEvent{.kind = InputEvent::Kind::Click, .text = PathOf(*control)},
+                 GetEngine().GetInput(), *GetEngine().GetSystem<UiSystem>());
 }
 
 bool Autopilot::Beatable(const NPCBehaviour& npc) const {
@@ -178,16 +218,14 @@ void Autopilot::Look() {
   const size_t first = spawners[0] ? spawners[0]->SpawnedNodes().size() : 0;
   const size_t total = first + (spawners[1] ? spawners[1]->SpawnedNodes().size() : 0);
   const glm::vec3 me = player_->position();
-  const TaskController* tasks = level_->task_controller.Get();
-  const Task* task = tasks ? &tasks->Current_task() : nullptr;
-  const glm::vec3 zone = tasks ? tasks->GetTransform().Position() : glm::vec3(0);
   auto closer = [](Sighting& best, NPCBehaviour* npc, float distance) {
     if (!best.npc || distance < best.distance) best = Sighting{npc, distance};
   };
   for (int n = 0; n < scan_per_frame && total > 0; ++n) {
     if (scan_next_ >= total) {
       scan_next_ = 0;
-      prey_ = scan_prey_, threat_ = scan_threat_, attacker_ = scan_attacker_, task_target_ = scan_task_, corpse_ = scan_corpse_;
+      prey_ = scan_prey_, threat_ = scan_threat_, attacker_ = scan_attacker_, task_target_ = scan_task_,
+      corpse_ = scan_corpse_;
       scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = Sighting{};
       if (n > 0) break;  // a look round per frame at most
     }
@@ -215,8 +253,8 @@ void Autopilot::Look() {
       closer(scan_attacker_, npc, distance);
     }
     if (beatable) closer(scan_prey_, npc, distance + static_cast<float>(npc->HP()) * 0.05f);
-    if (task && KeyMatches(*npc, task->task_key_value.task_key) && beatable) {
-      const bool in_zone = !task->ZoneReq() || Flat(npc->position(), zone) < task->radius;
+    if (job_.key && KeyMatches(*npc, *job_.key) && beatable) {
+      const bool in_zone = !job_.zone || Flat(npc->position(), job_.place) < job_.radius;
       if (in_zone) closer(scan_task_, npc, distance);
     }
   }
@@ -271,17 +309,23 @@ void Autopilot::Decide() {
   for (Sighting* living : {&prey_, &threat_, &attacker_, &task_target_}) {
     if (living->npc && (living->npc->Dead() || !living->npc->GetObject().ActiveInHierarchy())) *living = {};
   }
-  if (corpse_.npc && (corpse_.npc->isGrap || !corpse_.npc->enable_to_eat ||
-                      !corpse_.npc->GetObject().ActiveInHierarchy())) {
+  if (corpse_.npc &&
+      (corpse_.npc->isGrap || !corpse_.npc->enable_to_eat || !corpse_.npc->GetObject().ActiveInHierarchy())) {
     corpse_ = {};
   }
   if (Survive()) return;
-  const TaskController* tasks = level_->task_controller.Get();
-  if (tasks && StaticData::MissionLevel != 0) {
-    WorkAtTask(tasks->Current_task());
+  if (job_.action) {
+    WorkAt(job_);
     return;
   }
-  // Free play: hunt what can be beaten, and eat when hungry.
+  // Free play without a quest: to the quest giver, who offers one.
+  if (level_->quest_controller && level_->quest_controller->QuestGiver &&
+      level_->quest_controller->QuestGiver->ActiveInHierarchy()) {
+    aim_ = Aim::Walk;
+    aim_point_ = level_->quest_controller->QuestGiver->GetTransform().Position();
+    aim_arrive_ = 0;
+    return;
+  }
   if (prey_.npc) {
     aim_ = Aim::Hunt;
     aim_npc_ = prey_.npc;
@@ -289,6 +333,30 @@ void Autopilot::Decide() {
     return;
   }
   aim_ = Aim::Wander;
+}
+
+void Autopilot::ReadJob() {
+  job_ = Job{};
+  if (StaticData::MissionLevel != 0) {
+    const TaskController* tasks = level_->task_controller.Get();
+    if (!tasks || !tasks->HasTask()) return;
+    const Task& task = tasks->Current_task();
+    job_ = Job{task.action_req, &task.task_key_value.task_key,
+               task.ZoneReq(),  tasks->GetTransform().Position(),
+               task.radius,     tasks->correct_zone};
+    return;
+  }
+  // Free play: the quest the arrow follows (the first one running).
+  const TaskGiverController* quests = level_->quest_controller.Get();
+  if (!quests) return;
+  for (const Ref<QuestControll>& running : quests->ActiveQuestsList) {
+    if (!running || running->isComleted) continue;
+    const Quest& quest = running->CurrentQuest;
+    job_ = Job{quest.action_req, &quest.quest_key_value.quest_key,
+               quest.ZoneReq(),  running->GetTransform().Position(),
+               quest.radius,     running->Correct_zone};
+    return;
+  }
 }
 
 bool Autopilot::Survive() {
@@ -362,9 +430,8 @@ bool Autopilot::Survive() {
   return false;
 }
 
-void Autopilot::WorkAtTask(const Task& task) {
-  const TaskController& tasks = *level_->task_controller;
-  const glm::vec3 zone = tasks.GetTransform().Position();
+void Autopilot::WorkAt(const Job& job) {
+  const glm::vec3 zone = job.place;
   auto walk_to_zone = [&] {
     aim_ = Aim::Walk;
     aim_point_ = zone;
@@ -372,14 +439,14 @@ void Autopilot::WorkAtTask(const Task& task) {
   };
   bool eaten = false;
   const bool carrying = Carrying(&eaten);
-  switch (task.action_req) {
+  switch (*job.action) {
     case TaskAction::Reach:
     case TaskAction::Take:
       walk_to_zone();
       return;
     case TaskAction::Bring:
     case TaskAction::Grap:
-      if (carrying && (task.action_req == TaskAction::Bring || !eaten)) {
+      if (carrying && (*job.action == TaskAction::Bring || !eaten)) {
         walk_to_zone();
       } else {
         GetCarrying(false);
@@ -409,13 +476,13 @@ void Autopilot::WorkAtTask(const Task& task) {
       }
       return;
     case TaskAction::Eat:
-      if (corpse_.npc && KeyMatches(*corpse_.npc, task.task_key_value.task_key)) {
+      if (corpse_.npc && KeyMatches(*corpse_.npc, *job.key)) {
         aim_ = Aim::Eat;
         aim_npc_ = corpse_.npc;
         aim_point_ = corpse_.npc->position();
         return;
       }
-      HuntFor(true, task);
+      HuntFor(true, job);
       return;
     case TaskAction::Kill:
     case TaskAction::Save:
@@ -425,18 +492,18 @@ void Autopilot::WorkAtTask(const Task& task) {
         aim_ = Aim::Hold;
         return;
       }
-      if (task.ZoneReq() && !tasks.correct_zone && task.action_req != TaskAction::KillThemAll) {
+      if (job.zone && !job.inside && *job.action != TaskAction::KillThemAll) {
         walk_to_zone();
         return;
       }
-      HuntFor(false, task);
+      HuntFor(false, job);
       return;
   }
 }
 
-void Autopilot::HuntFor(bool eat, const Task& task) {
+void Autopilot::HuntFor(bool eat, const Job& job) {
   NPCBehaviour* target = task_target_.npc.Get();
-  if (!target && task.action_req == TaskAction::KillThemAll) target = prey_.npc.Get();
+  if (!target && *job.action == TaskAction::KillThemAll) target = prey_.npc.Get();
   if (target) {
     aim_ = Aim::Hunt;
     aim_npc_ = target;
@@ -444,13 +511,12 @@ void Autopilot::HuntFor(bool eat, const Task& task) {
     return;
   }
   // Nothing of the kind in sight: look round the task's place, or the country.
-  if (task.ZoneReq()) {
+  if (job.zone) {
     const float time = GetEngine().GetTime().time;
     if (time > wander_until_ || Flat(wander_point_, player_->position()) < 2) {
-      const glm::vec3 zone = level_->task_controller->GetTransform().Position();
       const float angle = random_.Range(0.0f, 6.2831853f);
-      const float radius = random_.Range(0.0f, task.radius * 0.8f);
-      wander_point_ = zone + glm::vec3(std::sin(angle) * radius, 0, std::cos(angle) * radius);
+      const float radius = random_.Range(0.0f, job.radius * 0.8f);
+      wander_point_ = job.place + glm::vec3(std::sin(angle) * radius, 0, std::cos(angle) * radius);
       wander_until_ = time + 8;
     }
     aim_ = Aim::Wander;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/type_registry.h"
+#include "game/core/types.h"
 
 namespace wh {
 
@@ -20,7 +22,6 @@ class Food;
 class MainConroller;
 class NPCBehaviour;
 class PlayerController;
-struct Task;
 
 class Autopilot : public Component {
  public:
@@ -55,21 +56,33 @@ class Autopilot : public Component {
     Ref<NPCBehaviour> npc;
     float distance = 0;
   };
+  // What the level or the running quest asks for now, as the mission box and the arrow show it.
+  struct Job {
+    std::optional<TaskAction> action;  // none: no task (free play before a quest is taken)
+    const std::string* key = nullptr;  // the creature key it counts ("all" or empty: any)
+    bool zone = false;                 // it has a place (the arrow leads there)
+    glm::vec3 place{0};
+    float radius = 0;
+    bool inside = false;  // the animal stands in that place
+  };
   // What it is doing now; each frame picks one.
   enum class Aim { None, Flee, Drink, Eat, Sleep, Hunt, Grab, Walk, Hold, Wander };
 
   void Remember();   // the places a player learns once: water, food, sleeping places, items to carry
   void Look();       // one slice of the radar's creatures; publishes a whole look round when it wraps
   bool Concluded();  // the win or the death panel: the run's end
-  void Decide();     // survival first, then the task
-  bool Survive();    // true when eating, drinking or fleeing comes first
-  void WorkAtTask(const Task& task);
-  void GetCarrying(bool eaten);              // kill something to carry, or fetch the item, then grab it
-  void HuntFor(bool eat, const Task& task);  // the task's creatures; a meal after each kill when `eat`
-  void Act();                                // turns the aim into the stick and the buttons' keys
+  bool Panels();     // the quest offer and the quest's win panel: answered as a player would
+  void ReadJob();
+  void Decide();   // survival first, then the task
+  bool Survive();  // true when eating, drinking or fleeing comes first
+  void WorkAt(const Job& job);
+  void GetCarrying(bool eaten);            // kill something to carry, or fetch the item, then grab it
+  void HuntFor(bool eat, const Job& job);  // the task's creatures; a meal after each kill when `eat`
+  void Act();                              // turns the aim into the stick and the buttons' keys
   void Steer(const glm::vec3& target, float arrive, bool away);
   glm::vec3 AroundObstacles(const glm::vec3& position, const glm::vec3& heading);
   void Press(const char* key);
+  void Click(Object* control);  // pressed as a pointer would, through the input feed (and so recorded)
   void ReleaseKeys();
   void FeedStick(glm::vec2 axes);
 
@@ -96,6 +109,7 @@ class Autopilot : public Component {
   Sighting scan_prey_, scan_threat_, scan_attacker_, scan_task_, scan_corpse_;
   Sighting prey_, threat_, attacker_, task_target_, corpse_;
 
+  Job job_;
   Aim aim_ = Aim::None;
   Aim last_logged_ = Aim::None;  // what the log last said it does, to say it again only on a change
   Ref<NPCBehaviour> logged_npc_;
