@@ -569,6 +569,8 @@ void Autopilot::Act() {
   const glm::vec3 reach_centre = me + player_->trans().Forward();
   Object* eat_button = player_->btn_eat_image ? &player_->btn_eat_image->GetObject() : nullptr;
   NPCBehaviour* npc = aim_npc_.Get();
+  static float dbg = 0;
+  if (time > dbg) { dbg = time + 3; Log::Info("DBG aim {} me {:.1f} {:.1f} {:.1f} it {} stick {} {} dead {} then {} unstick {} hunger {}", (int)aim_, me.x, me.y, me.z, npc ? fmt::format("{:.1f} {:.1f} {:.1f} hp {} st {}", npc->position().x, npc->position().y, npc->position().z, npc->HP(), (int)npc->State()) : "-", stick_.x, stick_.y, npc && npc->Dead(), (int)then_, unstick_until_ > time, player_->Stats()[StatType::hunger]); }
   switch (aim_) {
     case Aim::None:
     case Aim::Hold:

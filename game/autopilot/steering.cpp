@@ -9,6 +9,9 @@ namespace {
 constexpr float kDeadZone = 0.5f;       // the player's stick turns nothing up to here
 constexpr float kAimedDegrees = 4;      // close enough: the stick lets go of the turn
 constexpr float kFullTurnDegrees = 60;  // from here on the stick is pushed all the way
+// Units: nearer than this a target well to the side is turned to on the spot, since walking while turning
+// would circle round it (a turn at full stick while walking slowly goes round about 1.7 units).
+constexpr float kCloseTurn = 4;
 
 }  // namespace
 
@@ -34,7 +37,7 @@ glm::vec2 StickTowards(const glm::vec3& facing, const glm::vec3& wanted, float d
   if (distance > arrive) {
     if (size < 45) {
       y = 1;
-    } else if (size < 100) {
+    } else if (size < 100 && distance > kCloseTurn) {
       y = 0.35f;  // a wide curve rather than a turn on the spot
     }
     // Slower for the last steps, so a small place is not overrun.
