@@ -52,7 +52,8 @@ const char* AimName(int aim) {
                                       "fetching something to carry",
                                       "walking to the task",
                                       "holding on",
-                                      "looking round"};
+                                      "looking round",
+                                      "resting"};
   return names[aim];
 }
 
@@ -204,12 +205,19 @@ void Autopilot::Click(Object* control) {
                  GetEngine().GetInput(), *GetEngine().GetSystem<UiSystem>());
 }
 
+float Autopilot::Bite(const NPCBehaviour& npc) {
+  return static_cast<float>(npc.damage) / std::max(npc.attack_cd, 0.3f);
+}
+
 bool Autopilot::Beatable(const NPCBehaviour& npc) const {
   const int damage = std::max(StaticData::GetStatValue(StatType::damage), 1);
   const int hits = (npc.HP() + damage - 1) / damage;
   const float fight_seconds = static_cast<float>(hits) * std::max(player_->attack_cd, 0.3f) + 1;
-  const float taken = fight_seconds / std::max(npc.attack_cd, 0.3f) * static_cast<float>(npc.damage);
-  return taken < static_cast<float>(player_->Stats()[StatType::health]) * 0.7f &&
+  // Whatever else is biting goes on biting during the fight.
+  const float others =
+      npc.State() == NPCBehaviour::States::Agressive ? std::max(danger_ - Bite(npc), 0.0f) : danger_;
+  const float taken = fight_seconds * (Bite(npc) + others);
+  return taken < static_cast<float>(player_->Stats()[StatType::health]) * 0.5f &&
          player_->Stats()[StatType::energy] >= 5 * hits;
 }
 
@@ -224,6 +232,8 @@ void Autopilot::Look() {
   for (int n = 0; n < scan_per_frame && total > 0; ++n) {
     if (scan_next_ >= total) {
       scan_next_ = 0;
+      danger_ = scan_danger_;
+      scan_danger_ = 0;
       prey_ = scan_prey_, threat_ = scan_threat_, attacker_ = scan_attacker_, task_target_ = scan_task_,
       corpse_ = scan_corpse_;
       scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = Sighting{};
@@ -243,8 +253,9 @@ void Autopilot::Look() {
       continue;
     }
     if (npc->isEat) continue;
-    const bool beatable = Beatable(*npc);
     const bool attacking = npc->State() == NPCBehaviour::States::Agressive;
+    if (attacking && distance < 8) scan_danger_ += Bite(*npc);
+    const bool beatable = Beatable(*npc);
     if (!beatable) {
       // One that attacks, or one that would if the animal came any closer: keep away from it.
       const float provoked = npc->agressive ? std::sqrt(std::max(npc->distanceAgressive, 0.0f)) + 6 : 0;
@@ -252,7 +263,11 @@ void Autopilot::Look() {
     } else if (attacking && distance < 6) {
       closer(scan_attacker_, npc, distance);
     }
-    if (beatable) closer(scan_prey_, npc, distance + static_cast<float>(npc->HP()) * 0.05f);
+    // The weak and the peaceful first: a little further off is better than a long or biting fight.
+    if (beatable) {
+      closer(scan_prey_, npc,
+             distance + static_cast<float>(npc->HP()) * 0.1f + (npc->agressive ? 15.0f : 0.0f));
+    }
     if (job_.key && KeyMatches(*npc, *job_.key) && beatable) {
       const bool in_zone = !job_.zone || Flat(npc->position(), job_.place) < job_.radius;
       if (in_zone) closer(scan_task_, npc, distance);
@@ -363,7 +378,7 @@ bool Autopilot::Survive() {
   const float health = Share(0), hunger = Share(1), energy = Share(2);
   if (threat_.npc) {
     const float my_speed = player_->base_speed;
-    if (threat_.distance < 4 && threat_.npc->dash_speed > my_speed && health > flee_health &&
+    if (threat_.distance < 4 && threat_.npc->dash_speed > my_speed &&
         threat_.npc->State() == NPCBehaviour::States::Agressive) {
       // Too fast to get away from once it is this close: fighting back is the better chance.
       aim_ = Aim::Hunt;
@@ -426,6 +441,18 @@ bool Autopilot::Survive() {
       then_ = AfterKill::Eat;
       return true;
     }
+  }
+  // Badly hurt: a plant heals with every bite; without one, a rest at the nest while health comes back.
+  if (!carrying && (health < flee_health || (aim_ == Aim::Rest && health < 0.8f))) {
+    aim_ = Aim::Rest;
+    if (Food* food = NearestFood(false)) {
+      aim_point_ = food->GetTransform().Position();
+    } else if (Object* nest = NearestNest()) {
+      aim_point_ = nest->GetTransform().Position();
+    } else {
+      aim_point_ = player_->position();
+    }
+    return true;
   }
   return false;
 }
@@ -569,8 +596,6 @@ void Autopilot::Act() {
   const glm::vec3 reach_centre = me + player_->trans().Forward();
   Object* eat_button = player_->btn_eat_image ? &player_->btn_eat_image->GetObject() : nullptr;
   NPCBehaviour* npc = aim_npc_.Get();
-  static float dbg = 0;
-  if (time > dbg) { dbg = time + 3; Log::Info("DBG aim {} me {:.1f} {:.1f} {:.1f} it {} stick {} {} dead {} then {} unstick {} hunger {}", (int)aim_, me.x, me.y, me.z, npc ? fmt::format("{:.1f} {:.1f} {:.1f} hp {} st {}", npc->position().x, npc->position().y, npc->position().z, npc->HP(), (int)npc->State()) : "-", stick_.x, stick_.y, npc && npc->Dead(), (int)then_, unstick_until_ > time, player_->Stats()[StatType::hunger]); }
   switch (aim_) {
     case Aim::None:
     case Aim::Hold:
@@ -580,7 +605,8 @@ void Autopilot::Act() {
       Steer(aim_point_, 0, true);
       return;
     case Aim::Drink:
-    case Aim::Eat: {
+    case Aim::Eat:
+    case Aim::Rest: {
       const glm::vec3 target = npc ? npc->position() : aim_point_;
       if (ButtonShown(eat_button)) {
         FeedStick({0, 0});

@@ -66,7 +66,7 @@ class Autopilot : public Component {
     bool inside = false;  // the animal stands in that place
   };
   // What it is doing now; each frame picks one.
-  enum class Aim { None, Flee, Drink, Eat, Sleep, Hunt, Grab, Walk, Hold, Wander };
+  enum class Aim { None, Flee, Drink, Eat, Sleep, Hunt, Grab, Walk, Hold, Wander, Rest };
 
   void Remember();   // the places a player learns once: water, food, sleeping places, items to carry
   void Look();       // one slice of the radar's creatures; publishes a whole look round when it wraps
@@ -86,8 +86,10 @@ class Autopilot : public Component {
   void ReleaseKeys();
   void FeedStick(glm::vec2 axes);
 
+  // Whether it would win a fight with `npc` now, with its health, energy and what else bites it.
   bool Beatable(const NPCBehaviour& npc) const;
-  float Share(int stat) const;  // a bar's fill, 0..1
+  static float Bite(const NPCBehaviour& npc);  // health per second it takes from the player in a fight
+  float Share(int stat) const;                 // a bar's fill, 0..1
   bool Carrying(bool* eaten = nullptr) const;
   bool ButtonShown(const Object* button) const;
   Food* NearestFood(bool water) const;
@@ -108,6 +110,7 @@ class Autopilot : public Component {
   // can beat that attacks; task: the nearest the task counts; corpse: the nearest to eat or carry.
   Sighting scan_prey_, scan_threat_, scan_attacker_, scan_task_, scan_corpse_;
   Sighting prey_, threat_, attacker_, task_target_, corpse_;
+  float scan_danger_ = 0, danger_ = 0;  // health per second the attackers close by take
 
   Job job_;
   Aim aim_ = Aim::None;
