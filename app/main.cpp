@@ -98,6 +98,11 @@ int CheckReplay(const CommandLine& options, const Recording& recording, const Js
   return 0;
 }
 
+// Between frames, with the device's input: what the autopilot, when the scene has one, pressed last frame.
+void AutopilotInput() {
+  if (Autopilot* autopilot = Autopilot::Instance()) autopilot->DeliverInput();
+}
+
 // A headless run of the autopilot: 0 once it won; otherwise one line on why not, and 4.
 int AutoplayStatus(const CommandLine& options) {
   if (!options.autoplay) return 0;
@@ -268,12 +273,12 @@ int Run(CommandLine options) {
     console.Run(std::cin, std::cout);
   } else if (window) {
     SdlInput input(engine.GetInput(), platform.Ui());
-    RunWindowed(engine, *window, input, options.frames, options.seconds);
+    RunWindowed(engine, *window, input, options.frames, options.seconds, AutopilotInput);
   } else {
     std::optional<int64_t> frames = options.frames;
     if (options.seconds) frames = FramesCovering(*options.seconds, options.dt);
     // The autopilot needs no one to watch it: its run goes as fast as the machine allows.
-    uint64_t ran = RunHeadless(engine, options.dt, frames, !options.autoplay);
+    uint64_t ran = RunHeadless(engine, options.dt, frames, !options.autoplay, AutopilotInput);
     Log::Info("wildhorn: ran {} frames, {:.2f} s of game time", ran, engine.GetTime().time);
     status = AutoplayStatus(options);
   }

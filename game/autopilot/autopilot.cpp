@@ -7,7 +7,8 @@
 #include "engine/core/input.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
-#include "engine/physics/physics_world.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_widget.h"
 #include "engine/ui/input_feed.h"
@@ -110,14 +111,22 @@ void Autopilot::Remember() {
     (water ? water_ : plants_).emplace_back(food);
   }
   for (Sleep* nest : GetEngine().FindComponents<Sleep>(true)) nests_.emplace_back(&nest->GetObject());
+  // What stands still and blocks the way: solid colliders without a body of their own, off the ground.
+  for (Collider* collider : GetEngine().FindComponents<Collider>()) {
+    const Object& object = collider->GetObject();
+    if (collider->is_trigger || !collider->Enabled() || object.Layer() == Layers::kGround) continue;
+    if (collider->AttachedRigidbody() || object.GetComponent<Rigidbody>()) continue;
+    const Aabb bounds = collider->Bounds();
+    obstacles_.Add({bounds.min.x, bounds.min.z}, {bounds.max.x, bounds.max.z});
+  }
+  obstacles_.Build();
 }
 
 void Autopilot::OnFrame() {
   Input& input = GetEngine().GetInput();
   if (!toggle_key.empty() && input.GetKeyDown(toggle_key)) SetActive(!active_);
   if (held_key_) {
-    FeedInputEvent(InputEvent{.kind = InputEvent::Kind::Key, .text = held_key_, .down = false}, input,
-                   *GetEngine().GetSystem<UiSystem>());
+    Queue(InputEvent{.kind = InputEvent::Kind::Key, .text = held_key_, .down = false});
     held_key_ = nullptr;
   }
   if (!active_ || !player_ || !level_) return;
@@ -201,8 +210,7 @@ void Autopilot::Click(Object* control) {
   const float time = GetEngine().GetTime().unscaled_time;
   if (!control || time < next_press_) return;
   next_press_ = time + kPressSeconds;
-  FeedInputEvent(InputEvent{.kind = InputEvent::Kind::Click, .text = PathOf(*control)},
-                 GetEngine().GetInput(), *GetEngine().GetSystem<UiSystem>());
+  Queue(InputEvent{.kind = InputEvent::Kind::Click, .text = PathOf(*control)});
 }
 
 float Autopilot::Bite(const NPCBehaviour& npc) {
@@ -613,6 +621,12 @@ void Autopilot::Act() {
         Press("E");
         return;
       }
+      // The button comes with walking up to food: at it without the button, step back and come again.
+      if (time < back_off_until_) {
+        FeedStick({0, -1});
+        return;
+      }
+      if (Flat(target, me) < 1.5f) back_off_until_ = time + 1;
       Steer(target, 0.3f, false);
       return;
     }
@@ -709,18 +723,16 @@ void Autopilot::Steer(const glm::vec3& target, float arrive, bool away) {
 }
 
 glm::vec3 Autopilot::AroundObstacles(const glm::vec3& position, const glm::vec3& heading) {
-  auto* physics = GetEngine().GetSystem<PhysicsWorld>();
-  if (!physics || glm::dot(heading, heading) < 1e-6f) return heading;
-  const uint32_t mask = kAllLayers & ~Layers::Bit(Layers::kGround);
-  const glm::vec3 eye = position + glm::vec3(0, 0.9f, 0);
+  if (glm::dot(heading, heading) < 1e-6f) return heading;
+  const glm::vec2 from(position.x, position.z);
   const glm::vec3 ahead = glm::normalize(heading);
   auto clear = [&](const glm::vec3& direction) {
-    return !physics->SweepSphere(eye, 0.45f, direction * kProbeLength, mask).has_value();
+    return !obstacles_.Blocked(from, from + glm::vec2(direction.x, direction.z) * kProbeLength);
   };
   if (clear(ahead)) return heading;
   // The nearest free direction to either side, trying the side the last detour took first.
   const float first_side = glm::dot(glm::cross(ahead, detour_), glm::vec3(0, 1, 0)) > 0 ? 1.0f : -1.0f;
-  for (float degrees : {35.0f, 70.0f, 105.0f, 140.0f}) {
+  for (float degrees : {30.0f, 60.0f, 90.0f, 120.0f, 150.0f}) {
     for (float side : {first_side, -first_side}) {
       const float a = glm::radians(degrees * side);
       const glm::vec3 turned(ahead.x * std::cos(a) + ahead.z * std::sin(a), 0,
@@ -735,15 +747,26 @@ void Autopilot::Press(const char* key) {
   const float time = GetEngine().GetTime().unscaled_time;
   if (time < next_press_ || held_key_) return;
   next_press_ = time + kPressSeconds;
-  FeedInputEvent(InputEvent{.kind = InputEvent::Kind::Key, .text = key, .down = true}, GetEngine().GetInput(),
-                 *GetEngine().GetSystem<UiSystem>());
+  Queue(InputEvent{.kind = InputEvent::Kind::Key, .text = key, .down = true});
   held_key_ = key;
+}
+
+void Autopilot::Queue(InputEvent event) {
+  // Fewer than one event a frame comes from it; a full queue (no frame ran to deliver it) drops the rest.
+  if (pending_count_ < pending_.size()) pending_[pending_count_++] = std::move(event);
+}
+
+void Autopilot::DeliverInput() {
+  UiSystem* ui = GetEngine().GetSystem<UiSystem>();
+  for (size_t i = 0; i < pending_count_; ++i) {
+    if (ui) FeedInputEvent(pending_[i], GetEngine().GetInput(), *ui);
+  }
+  pending_count_ = 0;
 }
 
 void Autopilot::ReleaseKeys() {
   if (!held_key_) return;
-  FeedInputEvent(InputEvent{.kind = InputEvent::Kind::Key, .text = held_key_, .down = false},
-                 GetEngine().GetInput(), *GetEngine().GetSystem<UiSystem>());
+  Queue(InputEvent{.kind = InputEvent::Kind::Key, .text = held_key_, .down = false});
   held_key_ = nullptr;
 }
 
@@ -752,8 +775,7 @@ void Autopilot::FeedStick(glm::vec2 axes) {
   axes = glm::round(axes * 20.0f) / 20.0f;
   if (axes == stick_) return;
   stick_ = axes;
-  FeedInputEvent(InputEvent{.kind = InputEvent::Kind::Stick, .axes = axes}, GetEngine().GetInput(),
-                 *GetEngine().GetSystem<UiSystem>());
+  Queue(InputEvent{.kind = InputEvent::Kind::Stick, .axes = axes});
 }
 
 }  // namespace wh

@@ -4,6 +4,7 @@
 // its animal alive (eats, drinks, sleeps, flees what it cannot beat) and works at the level's task.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <optional>
@@ -13,7 +14,10 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
+#include "engine/core/recording.h"
+#include "engine/core/scene_instance.h"
 #include "engine/core/type_registry.h"
+#include "game/autopilot/obstacle_map.h"
 #include "game/core/types.h"
 
 namespace wh {
@@ -42,6 +46,14 @@ class Autopilot : public Component {
   int scan_per_frame = 48;        // creatures looked at per frame; a full look round takes several frames
 
   static void Describe(TypeBuilder<Autopilot>& t);
+
+  // The level's autopilot (Autopilot::Instance()).
+  static constexpr SceneInstance<Autopilot> Instance{};
+
+  // Feeds what it pressed and pushed during the last frame into the game, through the input feed. The frame
+  // loops call it between frames, where a person's device input is read, so that a recording of the run
+  // holds the input exactly where the run took it.
+  void DeliverInput();
 
   bool Active() const { return active_; }
   // Switches it on or off; off lets go of the stick and every key it holds.
@@ -81,6 +93,7 @@ class Autopilot : public Component {
   void Act();                              // turns the aim into the stick and the buttons' keys
   void Steer(const glm::vec3& target, float arrive, bool away);
   glm::vec3 AroundObstacles(const glm::vec3& position, const glm::vec3& heading);
+  void Queue(InputEvent event);
   void Press(const char* key);
   void Click(Object* control);  // pressed as a pointer would, through the input feed (and so recorded)
   void ReleaseKeys();
@@ -102,6 +115,7 @@ class Autopilot : public Component {
 
   std::vector<Ref<Food>> water_, plants_;
   std::vector<Ref<Object>> nests_;
+  ObstacleMap obstacles_;
   std::vector<Ref<NPCBehaviour>> items_;  // food a task wants carried (not a creature of the spawners)
 
   // The radar's look round: the slice under way and the last whole one.
@@ -133,9 +147,12 @@ class Autopilot : public Component {
   float stuck_check_ = 0;
   float unstick_until_ = 0;
   float unstick_turn_ = 1;
+  float back_off_until_ = 0;  // stepping back from food, to walk up to it again
   float next_press_ = 0;
   float dead_since_ = -1;
   bool revive_asked_ = false;
+  std::array<InputEvent, 8> pending_;  // for the next DeliverInput
+  size_t pending_count_ = 0;
   glm::vec2 stick_{0};
   const char* held_key_ = nullptr;  // a key pressed last frame, let go this one
   Random random_{7};  // its own: the game's generator runs the same with or without the autopilot
