@@ -242,6 +242,10 @@ void Autopilot::Look() {
       scan_next_ = 0;
       danger_ = scan_danger_;
       scan_danger_ = 0;
+      danger_centre_ = scan_danger_centre_.w > 0 ? glm::vec3(scan_danger_centre_) / scan_danger_centre_.w : me;
+      scan_danger_centre_ = glm::vec4(0);
+      lure_ = scan_lure_;
+      scan_lure_ = Sighting{};
       prey_ = scan_prey_, threat_ = scan_threat_, attacker_ = scan_attacker_, task_target_ = scan_task_,
       corpse_ = scan_corpse_;
       scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = Sighting{};
@@ -263,6 +267,11 @@ void Autopilot::Look() {
     if (npc->isEat) continue;
     const bool attacking = npc->State() == NPCBehaviour::States::Agressive;
     if (attacking && distance < 8) scan_danger_ += Bite(*npc);
+    if ((attacking || npc->agressive) && distance < kThreatRange) {
+      // Where the biters stand, weighted by their bite and nearness: what a flight runs away from.
+      const float weight = (Bite(*npc) + 1) / (distance + 1);
+      scan_danger_centre_ += glm::vec4(npc->position() * weight, weight);
+    }
     const bool beatable = Beatable(*npc);
     if (!beatable) {
       // One that attacks, or one that would if the animal came any closer: keep away from it.
@@ -278,7 +287,7 @@ void Autopilot::Look() {
     }
     if (job_.key && KeyMatches(*npc, *job_.key) && beatable) {
       const bool in_zone = !job_.zone || Flat(npc->position(), job_.place) < job_.radius;
-      if (in_zone) closer(scan_task_, npc, distance);
+      closer(in_zone ? scan_task_ : scan_lure_, npc, distance);
     }
   }
 }
@@ -329,7 +338,7 @@ void Autopilot::Decide() {
   aim_npc_ = nullptr;
   then_ = AfterKill::Leave;
   // What died or went since the last look round is no longer there to hunt or flee.
-  for (Sighting* living : {&prey_, &threat_, &attacker_, &task_target_}) {
+  for (Sighting* living : {&prey_, &threat_, &attacker_, &task_target_, &lure_}) {
     if (living->npc && (living->npc->Dead() || !living->npc->GetObject().ActiveInHierarchy())) *living = {};
   }
   if (corpse_.npc &&
@@ -395,7 +404,7 @@ bool Autopilot::Survive() {
     }
     aim_ = Aim::Flee;
     aim_npc_ = threat_.npc;
-    aim_point_ = threat_.npc->position();
+    aim_point_ = danger_centre_;
     flee_until_ = GetEngine().GetTime().time + 3;
     return true;
   }
@@ -404,7 +413,10 @@ bool Autopilot::Survive() {
     aim_npc_ = logged_npc_;
     return true;
   }
-  if (attacker_.npc && !Carrying()) {
+  // One lured to the task's place is fought there, not on the way.
+  const bool lured =
+      attacker_.npc && job_.zone && !job_.inside && job_.key && KeyMatches(*attacker_.npc.Get(), *job_.key);
+  if (attacker_.npc && !Carrying() && !lured) {
     // An attacker it can beat, close by: fight back rather than be bitten from behind.
     aim_ = Aim::Hunt;
     aim_npc_ = attacker_.npc;
@@ -525,6 +537,22 @@ void Autopilot::WorkAt(const Job& job) {
       if (carrying) {
         Press("G");  // nothing to carry here, and a full mouth cannot bite
         aim_ = Aim::Hold;
+        return;
+      }
+      if (job.zone && *job.action != TaskAction::KillThemAll && !task_target_.npc) {
+        // None of them in the place: one bitten outside chases the animal in, where its death counts.
+        NPCBehaviour* lure = lure_.npc.Get();
+        if (lure && lure->State() != NPCBehaviour::States::Agressive) {
+          aim_ = Aim::Hunt;
+          aim_npc_ = lure;
+          return;
+        }
+        if (lure && job.inside && lure_.distance < 5) {
+          aim_ = Aim::Hunt;
+          aim_npc_ = lure;
+          return;
+        }
+        walk_to_zone();
         return;
       }
       if (job.zone && !job.inside && *job.action != TaskAction::KillThemAll) {
