@@ -147,9 +147,10 @@ void Autopilot::OnFrame() {
 
 bool Autopilot::Concluded() {
   const Time& time = GetEngine().GetTime();
-  if (Result == Outcome::Won) return true;
+  if (won_) return true;  // in a window the panel's buttons are the player's to press
   if (level_->win_screen && level_->win_screen->GetObject().ActiveInHierarchy()) {
     FeedStick({0, 0});
+    won_ = true;
     Result = Outcome::Won;
     Log::Info("autoplay: level {} won after {:.1f} s of game time", StaticData::MissionLevel, time.time);
     if (QuitAtEnd) GetEngine().Quit();
@@ -242,7 +243,8 @@ void Autopilot::Look() {
       scan_next_ = 0;
       danger_ = scan_danger_;
       scan_danger_ = 0;
-      danger_centre_ = scan_danger_centre_.w > 0 ? glm::vec3(scan_danger_centre_) / scan_danger_centre_.w : me;
+      danger_centre_ =
+          scan_danger_centre_.w > 0 ? glm::vec3(scan_danger_centre_) / scan_danger_centre_.w : me;
       scan_danger_centre_ = glm::vec4(0);
       lure_ = scan_lure_;
       scan_lure_ = Sighting{};

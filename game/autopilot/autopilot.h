@@ -109,6 +109,7 @@ class Autopilot : public Component {
   Object* NearestNest() const;
 
   bool active_ = false;
+  bool won_ = false;  // this level's win panel has shown
   bool started_ = false;
   Ref<PlayerController> player_;
   Ref<MainConroller> level_;
@@ -124,7 +125,7 @@ class Autopilot : public Component {
   // can beat that attacks; task: the nearest the task counts; corpse: the nearest to eat or carry.
   Sighting scan_prey_, scan_threat_, scan_attacker_, scan_task_, scan_corpse_;
   Sighting prey_, threat_, attacker_, task_target_, corpse_;
-  Sighting scan_lure_, lure_;  // the nearest the task counts that is outside the task's place
+  Sighting scan_lure_, lure_;           // the nearest the task counts that is outside the task's place
   float scan_danger_ = 0, danger_ = 0;  // health per second the attackers close by take
   glm::vec4 scan_danger_centre_{0};     // sum of weighted positions (xyz) and of the weights (w)
   glm::vec3 danger_centre_{0};
