@@ -429,18 +429,24 @@ bool Autopilot::Survive() {
   const bool carrying = Carrying(&eaten);
   const bool exhausted = player_->Stats()[StatType::energy] <= 20;
   // Keep on until the bar is well up, so the animal does not walk off after a single bite.
-  const bool thirsty = energy < energy_low || exhausted || (aim_ == Aim::Drink && energy < 0.9f);
+  const bool thirsty =
+      energy < energy_low || exhausted || ((aim_ == Aim::Drink || aim_ == Aim::Sleep) && energy < 0.9f);
   const bool hungry = hunger < hunger_low || (aim_ == Aim::Eat && hunger < 0.9f);
   if (carrying && !exhausted && hunger > 0.1f) return false;
   if (thirsty) {
-    if (Food* water = NearestFood(true)) {
-      aim_ = Aim::Drink;
-      aim_point_ = water->GetTransform().Position();
-      return true;
-    }
-    if (Object* nest = NearestNest()) {
+    // A drink or a sleep, whichever is nearer: both give the energy back.
+    Food* water = NearestFood(true);
+    Object* nest = NearestNest();
+    const glm::vec3 me = player_->position();
+    if (nest &&
+        (!water || Flat(nest->GetTransform().Position(), me) < Flat(water->GetTransform().Position(), me))) {
       aim_ = Aim::Sleep;
       aim_point_ = nest->GetTransform().Position();
+      return true;
+    }
+    if (water) {
+      aim_ = Aim::Drink;
+      aim_point_ = water->GetTransform().Position();
       return true;
     }
   }
