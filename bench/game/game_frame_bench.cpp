@@ -1,8 +1,8 @@
 // A whole game frame on the real game scene, headless: the main spawner holding a population of creatures
 // around a player who walks a fixed circle, a herd of six following it, every system on. Counters:
 // ms_per_frame, creatures (placed by both spawners) and allocs_per_frame (heap allocations counted by the
-// counting allocator of bench/counting_allocator.h), at 60 and at 1,000 creatures; and the autopilot's
-// own share of a frame at the same populations.
+// counting allocator of bench/counting_allocator.h), at 60 and at 1,000 creatures; a frame with 1,000 more
+// ambient animals; and the autopilot's own share of a frame at the same populations.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
