@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/creatures/ambient_random.h"
 
 namespace wh {
 
@@ -44,7 +44,7 @@ void FlyingNeutralController::OnStart() {
     return;
   }
   TargetPoint = target->GetTransform().Position();
-  Random& random = GetEngine().GetRandom();
+  Random& random = AmbientRandom();
   CurrentAngle = static_cast<float>(random.Range(0, 359));
   CurrentDistanceFromCenter = RangeMin->radius + random.Range(0.0f, RangeMax->radius - RangeMin->radius);
   flying = true;

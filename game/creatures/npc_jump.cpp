@@ -1,7 +1,7 @@
 #include "game/creatures/npc_jump.h"
 
-#include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "game/creatures/ambient_random.h"
 
 namespace wh {
 
@@ -13,7 +13,7 @@ void NPCJump::OnStart() {
 
 void NPCJump::OnFrame() {
   // 51..99: 49 of the 100 values.
-  if (GetEngine().GetRandom().Range(0, 100) > 50 && rb) rb->AddImpulse(jump);
+  if (AmbientRandom().Range(0, 100) > 50 && rb) rb->AddImpulse(jump);
 }
 
 }  // namespace wh

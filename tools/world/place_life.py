@@ -56,7 +56,11 @@ class Placer:
         self.ground = ground
 
     def on_ground(self, x, z, lift=0.0):
-        return rounded([x, self.ground.at(x, z) + lift, z])
+        """(x, z) on the ground, kept 2 m inside the terrain's edge: off it nothing would stand."""
+        g = self.ground
+        x = min(max(x, g.origin[0] + 2), g.origin[0] + g.size[0] - 2)
+        z = min(max(z, g.origin[2] + 2), g.origin[2] + g.size[1] - 2)
+        return rounded([x, g.at(x, z) + lift, z])
 
     # ---- ambient animals ----
 
