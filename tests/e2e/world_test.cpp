@@ -65,7 +65,7 @@ TEST_F(WorldTest, OnTheFirstLevelALostFoalFollowsThePlayerToItsMotherAndWinsTheL
   Start(1);
   EXPECT_TRUE(Field("LevelObjects/ (1)", "active").get<bool>());
   EXPECT_FALSE(Field("LevelObjects/ (8)", "active").get<bool>());
-  EXPECT_FALSE(Exists("LevelObjects/Hill water hole")) << "it exists only on level 20";
+  EXPECT_FALSE(Exists("LevelObjects/Lookout flag")) << "it exists only on level 20";
   Step(7);
   EXPECT_LT(Flat(foal, kPlayer), 4.5) << "it came to the player";
   const Json blips = Get("HUD/Radar", "Radar", "blip_names");
@@ -106,9 +106,9 @@ TEST_F(WorldTest, PennedBoarsSleepUntilThePlayerComesAndTheirKillIsPaid) {
   EXPECT_GT(Ok({{"cmd", "prefs"}})["values"]["GoldCurrent"].get<int>(), gold) << "the kill was rewarded";
 }
 
-TEST_F(WorldTest, BirdsCircleTheirAreasAndTheHillWaterHoleIsThereOnLevelTwenty) {
+TEST_F(WorldTest, BirdsCircleTheirAreasAndTheLookoutFlagIsThereOnLevelTwenty) {
   Start(20);
-  EXPECT_TRUE(Exists("LevelObjects/Hill water hole"));
+  EXPECT_TRUE(Exists("LevelObjects/Lookout flag"));
   const std::string flight = "AmbientLife/Birds/Lake flight";
   const double angle = Get(flight, "FlyingNeutralController", "CurrentAngle");
   Step(1);

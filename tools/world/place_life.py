@@ -244,12 +244,12 @@ def level_holders(p):
         if level in content:
             holder["children"] = content[level]
         holders.append(holder)
-    # Level 20, climb to the lookout against the clock: a water hole at the foot of the hills, only then.
-    water_hole = p.water_hole("Hill water hole", 62, 100)
-    water_hole["components"].append({"type": "DestroyIfLevelDoesntMatch", "levelNumber": 20})
+    # Level 20, climb to the lookout against the clock: a red flag on the hilltop marks the goal, only then.
+    flag = p.prop("Lookout flag", "flag", 84, 128, 0)
+    flag["components"].append({"type": "DestroyIfLevelDoesntMatch", "levelNumber": 20})
     return {"object": {"name": root, "components": [
         {"type": "SetObjActiveOnLevel", "setActiveObj": [f"{root}/ ({i})" for i in range(LEVELS)]}],
-        "children": holders + [water_hole]}}
+        "children": holders + [flag]}}
 
 
 def main():
