@@ -4,7 +4,9 @@
 
 namespace wh {
 
-MeshData BuildTerrainMesh(const HeightField& field, const TerrainColors& colors) {
+MeshData BuildTerrainMesh(const HeightField& field, const TerrainColors& colors,
+                          const std::vector<uint32_t>* vertex_colors) {
+  const bool painted = vertex_colors && vertex_colors->size() == field.heights.size();
   MeshData mesh;
   auto [low_it, high_it] = std::minmax_element(field.heights.begin(), field.heights.end());
   float low = *low_it, range = std::max(*high_it - *low_it, 1e-3f);
@@ -23,6 +25,10 @@ MeshData BuildTerrainMesh(const HeightField& field, const TerrainColors& colors)
       color = glm::mix(color, colors.sand, shore);
       float steep = std::clamp((0.85f - normal.y) / 0.25f, 0.0f, 1.0f);
       color = glm::mix(color, colors.rock, steep);
+      if (painted) {
+        const uint32_t rgb = (*vertex_colors)[static_cast<size_t>(r * field.columns + c)];
+        color = glm::vec3((rgb >> 16) & 0xffu, (rgb >> 8) & 0xffu, rgb & 0xffu) / 255.0f;
+      }
       mesh.vertices.push_back({{x, field.origin.y + h, z}, normal, color});
     }
   }
