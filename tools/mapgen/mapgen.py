@@ -116,6 +116,7 @@ class Map:
         self.heights = [[self.shape(self.x(c), self.z(r)) for c in range(SAMPLES)] for r in range(SAMPLES)]
         self.carve_river()
         self.limit_slopes()
+        self.smooth(3)
 
     def x(self, column):
         return -WORLD / 2 + column * self.step
@@ -205,6 +206,18 @@ class Map:
                     if h < self.heights[r][c]:
                         self.heights[r][c] = h
                         changed = True
+
+    def smooth(self, passes):
+        """Rounds off the folds the slope limit leaves, so the ground under a walking animal bends gently.
+        Averaging never makes a slope steeper."""
+        for _ in range(passes):
+            old = [row[:] for row in self.heights]
+            for r in range(1, SAMPLES - 1):
+                for c in range(1, SAMPLES - 1):
+                    if max(abs(self.x(c)), abs(self.z(r))) > EDGE + self.step:
+                        continue
+                    total = sum(old[r + dr][c + dc] for dr in (-1, 0, 1) for dc in (-1, 0, 1))
+                    self.heights[r][c] = 0.5 * old[r][c] + 0.5 * total / 9
 
     def ground(self, x, z):
         """The height under (x, z), split into triangles as the engine does."""
@@ -503,8 +516,10 @@ def water_parts(m):
 
 def spawn_boxes(m):
     """A checkerboard of boxes on the ground: area boxes on one colour, critter burrows on the other, so a
-    ray straight down meets the box of one table or the other and never both."""
-    spacing, size = 12.0, 11.0
+    ray straight down meets the box of one table or the other and never both. A box lies on the highest
+    ground under it; on a slope it is made smaller until that ground is at most a metre above the lowest,
+    so a creature placed in it lands at once."""
+    spacing = 12.0
     count = int(2 * (EDGE - 6) // spacing) + 1
     start = -(count - 1) * spacing / 2
     by_area = {a[0]: [] for a in AREAS}
@@ -512,15 +527,17 @@ def spawn_boxes(m):
     for i in range(count):
         for j in range(count):
             cx, cz = start + i * spacing, start + j * spacing
-            samples = [(cx + u * size / 8 - size / 2, cz + v * size / 8 - size / 2) for u in range(9)
-                       for v in range(9)]
-            if any(m.wet(x, z, 0.2) for x, z in samples[::4]) or m.wet(cx, cz, 0.3):
+            if m.wet(cx, cz, 0.3):
                 continue
-            heights = [m.ground(x, z) for x, z in samples]
-            low, high = min(heights), max(heights)
-            if high - low > 3.5:
+            for size in (11.0, 7.0, 4.0):
+                samples = [(cx + u * size / 8 - size / 2, cz + v * size / 8 - size / 2) for u in range(9)
+                           for v in range(9)]
+                heights = [m.ground(x, z) for x, z in samples]
+                if max(heights) - min(heights) <= 1.0 and not any(m.wet(x, z, 0.2) for x, z in samples[::4]):
+                    break
+            else:
                 continue
-            box = {"position": [cx, round2((low + high) / 2), cz], "size": [size, round2(high - low + 0.4), size]}
+            box = {"position": [cx, round2(max(heights)), cz], "size": [size, 0.4, size]}
             if (i + j) % 2:
                 critters.append(box)
             else:

@@ -20,8 +20,19 @@ VIEWS = [  # name, x, z, facing (yaw degrees)
     ("lake", 40, -85, 120),
     ("hills", 55, 95, 30),
     ("marsh", -70, -75, -140),
-    ("lookout", 76, 118, 200),
+    ("lookout", 82, 121, 210),
 ]
+
+
+with open(os.path.join(os.path.dirname(__file__), "..", "..", "data", "terrain", "game.json")) as f:
+    HEIGHTS = json.load(f)["heights"]
+
+
+def ground(x, z):
+    """The highest of the four samples round (x, z): enough to drop the animal onto the ground."""
+    step, columns = 3.0, 129
+    c, r = int((x + 192) // step), int((z + 192) // step)
+    return max(HEIGHTS[(r + dr) * columns + c + dc] for dr in (0, 1) for dc in (0, 1))
 
 
 def main():
@@ -43,7 +54,7 @@ def main():
 
     send({"cmd": "step", "frames": 10})
     for name, x, z, yaw in VIEWS:
-        send({"cmd": "set", "path": "Player", "field": "position", "value": [x, 60, z]})
+        send({"cmd": "set", "path": "Player", "field": "position", "value": [x, ground(x, z) + 1.5, z]})
         send({"cmd": "set", "path": "Player", "field": "rotation_euler", "value": [0, yaw, 0]})
         send({"cmd": "step", "frames": 150})
         send({"cmd": "screenshot", "path": os.path.join(out, name + ".png")})

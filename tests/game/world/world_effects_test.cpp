@@ -127,7 +127,7 @@ TEST_F(WorldEffectsTest, InsideTheBaseTheCameraLooksFromTheBaseViewpoint) {
   base.OnTriggerExit(*body);
   EXPECT_NEAR(glm::distance(camera.Position(), player.cameraTarget->GetTransform().Position()), 0, 1e-4);
 
-  Collider* other = Find("Rock 1").GetComponent<Collider>();
+  Collider* other = Find("Obstacles/rock 0").GetComponent<Collider>();
   ASSERT_NE(other, nullptr);
   base.OnTriggerEnter(*other);
   EXPECT_NEAR(glm::distance(camera.Position(), player.cameraTarget->GetTransform().Position()), 0, 1e-4)
