@@ -65,7 +65,8 @@ GameMap LoadGameMap(const ModelLibrary& models) {
   const std::string data = WH_SOURCE_DIR "/data/";
   map.ground.heights = ReadJson(data + "terrain/game.json")["heights"].get<std::vector<float>>();
   map.water.heights = ReadJson(data + "terrain/game_water.json")["heights"].get<std::vector<float>>();
-  for (const auto& child : ReadJson(data + "prefabs/map_scenery.json")["object"]["children"]) {
+  const nlohmann::json scenery = ReadJson(data + "prefabs/map_scenery.json");
+  for (const auto& child : scenery["object"]["children"]) {
     for (const auto& c : child["components"]) {
       const Model* model = models.Find(c["model"]);
       if (c["type"] != "Scenery" || model == nullptr) continue;

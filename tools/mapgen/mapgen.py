@@ -517,32 +517,44 @@ def water_parts(m):
 def spawn_boxes(m):
     """A checkerboard of boxes on the ground: area boxes on one colour, critter burrows on the other, so a
     ray straight down meets the box of one table or the other and never both. A box lies on the highest
-    ground under it; on a slope it is made smaller until that ground is at most a metre above the lowest,
-    so a creature placed in it lands at once."""
+    ground under it, at most 2 m above the lowest, so a creature placed in it lands within moments: where a
+    12 m square is too steep for one big box, it is split into four 6 m squares with a small box each."""
     spacing = 12.0
     count = int(2 * (EDGE - 6) // spacing) + 1
     start = -(count - 1) * spacing / 2
     by_area = {a[0]: [] for a in AREAS}
     critters = []
+
+    def fit(cx, cz, sizes):
+        if m.wet(cx, cz, 0.3):
+            return None
+        for size in sizes:
+            samples = [(cx + u * size / 8 - size / 2, cz + v * size / 8 - size / 2) for u in range(9)
+                       for v in range(9)]
+            heights = [m.ground(x, z) for x, z in samples]
+            if max(heights) - min(heights) <= 2.0 and not any(m.wet(x, z, 0.2) for x, z in samples[::4]):
+                return {"position": [round2(cx), round2(max(heights)), round2(cz)], "size": [size, 0.4, size]}
+        return None
+
+    def place(box, burrow):
+        if box is None:
+            return
+        if burrow:
+            critters.append(box)
+        else:
+            x, z = box["position"][0], box["position"][2]
+            by_area[min(AREAS, key=lambda a: area_distance(a, x, z))[0]].append(box)
+
     for i in range(count):
         for j in range(count):
             cx, cz = start + i * spacing, start + j * spacing
-            if m.wet(cx, cz, 0.3):
+            box = fit(cx, cz, (11.0, 7.0))
+            if box is not None:
+                place(box, (i + j) % 2)
                 continue
-            for size in (11.0, 7.0, 4.0):
-                samples = [(cx + u * size / 8 - size / 2, cz + v * size / 8 - size / 2) for u in range(9)
-                           for v in range(9)]
-                heights = [m.ground(x, z) for x, z in samples]
-                if max(heights) - min(heights) <= 1.0 and not any(m.wet(x, z, 0.2) for x, z in samples[::4]):
-                    break
-            else:
-                continue
-            box = {"position": [cx, round2(max(heights)), cz], "size": [size, 0.4, size]}
-            if (i + j) % 2:
-                critters.append(box)
-            else:
-                owner = min(AREAS, key=lambda a: area_distance(a, cx, cz))
-                by_area[owner[0]].append(box)
+            for si in range(2):
+                for sj in range(2):
+                    place(fit(cx + (si - 0.5) * 6, cz + (sj - 0.5) * 6, (5.0, 3.5, 2.5)), (si + sj) % 2)
     return by_area, critters
 
 
