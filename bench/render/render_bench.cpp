@@ -1,8 +1,8 @@
 // Renders terrain, 200 walking creatures with health bars, clouds and a full HUD at 1280x720 through the
 // OpenGL backend; then the same with the game's map (its ground, water and every piece of scenery) seen from
-// the lookout hilltop and from high above the whole map. Reports the CPU time our renderer spends preparing each frame (submission, culling,
-// posing, batching; not the driver), draw calls per frame and frames per second. Runs under Xvfb, or with
-// no X server at all through SDL's offscreen driver.
+// the lookout hilltop and from high above the whole map. Reports the CPU time our renderer spends preparing
+// each frame (submission, culling, posing, batching; not the driver), draw calls per frame and frames per
+// second. Runs under Xvfb, or with no X server at all through SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 

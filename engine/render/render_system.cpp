@@ -59,9 +59,11 @@ void RenderSystem::Render() {
   if (window_) window_->Present();
 }
 
-const Model* RenderSystem::FindModel(const ModelLibrary& models, const std::string& name, const Object& user) {
+const Model* RenderSystem::FindModel(const ModelLibrary& models, const std::string& name,
+                                     const Object& user) {
   const Model* model = models.Find(name);
-  if (model == nullptr && std::find(missing_models_.begin(), missing_models_.end(), name) == missing_models_.end()) {
+  if (model == nullptr &&
+      std::find(missing_models_.begin(), missing_models_.end(), name) == missing_models_.end()) {
     Log::Error("{}: no model \"{}\" in {}/models", user.Path(), name, engine_.Config().data_dir);
     missing_models_.push_back(name);
   }
@@ -89,7 +91,8 @@ void RenderSystem::DrawScene() {
   for (TerrainRenderer* terrain : ActiveList<TerrainRenderer>::All()) {
     if (!Drawable(terrain, engine_) || !terrain->height_field.IsValid()) continue;
     if (terrain->mesh < 0) {
-      terrain->mesh = r.AddMesh(BuildTerrainMesh(terrain->height_field, TerrainColors{}, &terrain->vertex_colors));
+      terrain->mesh =
+          r.AddMesh(BuildTerrainMesh(terrain->height_field, TerrainColors{}, &terrain->vertex_colors));
     }
     r.SubmitMesh(terrain->mesh, terrain->GetTransform().LocalToWorld(), glm::vec4(1.0f),
                  terrain->GetObject().Layer());
@@ -98,7 +101,8 @@ void RenderSystem::DrawScene() {
     if (!Drawable(s, engine_)) continue;
     const Model* model = FindModel(models, s->model, s->GetObject());
     if (model == nullptr) continue;
-    for (const InstanceCell& cell : s->Cells(*model)) r.SubmitCell(cell, s->GetObject().Layer(), s->draw_distance);
+    for (const InstanceCell& cell : s->Cells(*model))
+      r.SubmitCell(cell, s->GetObject().Layer(), s->draw_distance);
   }
   for (ModelRenderer* m : ActiveList<ModelRenderer>::All()) {
     if (!Drawable(m, engine_)) continue;

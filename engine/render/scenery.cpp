@@ -7,8 +7,8 @@
 
 namespace wh {
 
-std::vector<InstanceCell> BuildInstanceCells(const Model& model, const std::vector<SceneryInstance>& instances,
-                                             float cell_size) {
+std::vector<InstanceCell> BuildInstanceCells(const Model& model,
+                                             const std::vector<SceneryInstance>& instances, float cell_size) {
   const float size = std::max(cell_size, 1.0f);
   std::map<std::pair<int, int>, InstanceCell> by_cell;
   std::map<std::pair<int, int>, std::pair<glm::vec3, glm::vec3>> boxes;  // each cell's low and high corner
@@ -16,9 +16,9 @@ std::vector<InstanceCell> BuildInstanceCells(const Model& model, const std::vect
     const glm::vec3 feet(i[0], i[1], i[2]);
     const std::pair<int, int> key{static_cast<int>(std::floor(feet.x / size)),
                                   static_cast<int>(std::floor(feet.z / size))};
-    const glm::mat4 world = glm::scale(
-        glm::rotate(glm::translate(glm::mat4(1.0f), feet), glm::radians(i[3]), glm::vec3(0, 1, 0)),
-        glm::vec3(i[4]));
+    const glm::mat4 world =
+        glm::scale(glm::rotate(glm::translate(glm::mat4(1.0f), feet), glm::radians(i[3]), glm::vec3(0, 1, 0)),
+                   glm::vec3(i[4]));
     InstanceCell& cell = by_cell[key];
     for (const ModelPart& part : model.parts) {
       cell.parts[static_cast<size_t>(part.shape)].push_back(

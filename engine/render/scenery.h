@@ -25,15 +25,15 @@ struct InstanceCell {
 using SceneryInstance = std::array<float, 6>;
 
 // The copies of `model` grouped into cells `cell_size` wide, each part at rest.
-std::vector<InstanceCell> BuildInstanceCells(const Model& model, const std::vector<SceneryInstance>& instances,
-                                             float cell_size);
+std::vector<InstanceCell> BuildInstanceCells(const Model& model,
+                                             const std::vector<SceneryInstance>& instances, float cell_size);
 
 class Scenery : public Component, public ActiveListItem {
  public:
-  std::string model;                         // a model name, as ModelRenderer's
-  std::vector<SceneryInstance> instances;    // in world space: the object's own transform is not applied
-  float cell_size = 32.0f;                   // m
-  float draw_distance = 0.0f;                // m; 0 = as far as the camera sees
+  std::string model;                       // a model name, as ModelRenderer's
+  std::vector<SceneryInstance> instances;  // in world space: the object's own transform is not applied
+  float cell_size = 32.0f;                 // m
+  float draw_distance = 0.0f;              // m; 0 = as far as the camera sees
 
   static void Describe(TypeBuilder<Scenery>& t);
   ~Scenery() override;

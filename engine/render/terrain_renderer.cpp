@@ -8,7 +8,9 @@ namespace wh {
 namespace {
 
 std::vector<uint32_t> ReadColorsFile(const std::string& path, size_t wanted) {
-  auto fail = [&](const std::string& what) { throw LoadError("field \"colors_file\": " + path + ": " + what); };
+  auto fail = [&](const std::string& what) {
+    throw LoadError("field \"colors_file\": " + path + ": " + what);
+  };
   Json doc;
   try {
     doc = SceneLoader::ReadJsonFile(path);
@@ -45,7 +47,8 @@ void TerrainRenderer::OnLoad() {
   LoadHeights(height_field, data_dir);
   vertex_colors.clear();
   if (!colors_file.empty()) {
-    vertex_colors = ReadColorsFile(data_dir + "/terrain/" + colors_file + ".json", height_field.heights.size());
+    vertex_colors =
+        ReadColorsFile(data_dir + "/terrain/" + colors_file + ".json", height_field.heights.size());
   }
 }
 

@@ -104,7 +104,8 @@ TEST_F(CreaturesTest, CreaturesAppearInTheRingAroundThePlayerAndGoBackToThePoolW
       EXPECT_TRUE(Field(path, "active").get<bool>()) << path;
     }
   }
-  // Nothing new appeared and nothing left behind is still counted (one close to the radius may go either way).
+  // Nothing new appeared and nothing left behind is still counted (one close to the radius may go either
+  // way).
   for (const std::string& path : Spawned()) {
     EXPECT_NE(std::find(near.begin(), near.end(), path), near.end()) << path;
   }
@@ -125,16 +126,29 @@ TEST_F(CreaturesTest, EachAreaSpawnsItsOwnKindsAndNoneInsideTheGround) {
   };
   const Json table = Get("SpawnLocations", "SpawnLocations", "Keys");
   // Spawn close round the player, so every creature comes from the area the player stands in.
-  Ok({{"cmd", "set"}, {"path", kSpawner}, {"component", "BotController"}, {"field", "max_objects"}, {"value", 0}});
-  Ok({{"cmd", "set"}, {"path", kSpawner}, {"component", "BotController"}, {"field", "min_spawn_radius"}, {"value", 4}});
-  Ok({{"cmd", "set"}, {"path", kSpawner}, {"component", "BotController"}, {"field", "max_spawn_radius"}, {"value", 12}});
+  Ok({{"cmd", "set"},
+      {"path", kSpawner},
+      {"component", "BotController"},
+      {"field", "max_objects"},
+      {"value", 0}});
+  Ok({{"cmd", "set"},
+      {"path", kSpawner},
+      {"component", "BotController"},
+      {"field", "min_spawn_radius"},
+      {"value", 4}});
+  Ok({{"cmd", "set"},
+      {"path", kSpawner},
+      {"component", "BotController"},
+      {"field", "max_spawn_radius"},
+      {"value", 12}});
   struct Area {
     const char* name;
     double x, z;
     int layer;
   };
-  for (const Area& area : {Area{"Meadow", 0, -40, 20}, Area{"Grassland", 95, 15, 21}, Area{"Woods", -85, 85, 22},
-                           Area{"Lake shore", 75, -64, 23}, Area{"Hills", 80, 112, 24}, Area{"Marsh", -80, -110, 25}}) {
+  for (const Area& area :
+       {Area{"Meadow", 0, -40, 20}, Area{"Grassland", 95, 15, 21}, Area{"Woods", -85, 85, 22},
+        Area{"Lake shore", 75, -64, 23}, Area{"Hills", 80, 112, 24}, Area{"Marsh", -80, -110, 25}}) {
     SCOPED_TRACE(area.name);
     std::vector<std::string> keys;
     for (const Json& row : table) {
@@ -165,6 +179,7 @@ TEST_F(CreaturesTest, EachAreaSpawnsItsOwnKindsAndNoneInsideTheGround) {
 TEST_F(CreaturesTest, AHuntFromTheFirstBiteToTheMealPaysTheRewardAndFeedsThePlayer) {
   Start();
   Step(0.5);
+  ClearCrittersAndFruit(*game);  // a bite must land on the boar alone
   const std::string boar = Call(kSpawner, "BotController", "Spawn", {"Boar"});
   ASSERT_FALSE(boar.empty());
   const int reward = Get(boar, "NPCBehaviour", "reward");

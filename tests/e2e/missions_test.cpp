@@ -90,19 +90,6 @@ class MissionsTest : public ::testing::Test {
     Step(0.1);
     return prey;
   }
-  // Critters and fruit that wander or fall within reach would be the grab's candidate instead of the
-  // thing a carrying test means to pick up: no more of them, and those about are put away.
-  void ClearReachOfCrittersAndFruit() {
-    Set("GameController", "AntController", "max_objects", 0);
-    Set("BerryZone", "SpawnZone", "max_objects", 0);
-    Json about = Call("GameController", "AntController", "GetSpawnedObjects");
-    for (const Json& fruit : Ok({{"cmd", "get"}, {"path", "BerryZone"}, {"component", "SpawnZone"},
-                                 {"field", "objects_spawned"}})["value"]) {
-      about.push_back(fruit);
-    }
-    for (const Json& path : about) Ok({{"cmd", "set"}, {"path", path}, {"field", "active"}, {"value", false}});
-    Frames(2);
-  }
   double TimeScaleFrozenFor(double seconds) {
     const double before = Step(0)["time"];
     return Step(seconds)["time"].get<double>() - before;
@@ -178,7 +165,7 @@ TEST_F(MissionsTest, KillsCountForAKillTaskInsideItsZoneAndMealsForAnEatTask) {
 
 TEST_F(MissionsTest, ACorpseCarriedIntoTheBaseIsDeliveredForItsRewardOnce) {
   Launch(1);
-  ClearReachOfCrittersAndFruit();
+  ClearCrittersAndFruit(*game);
   const std::string prey = Hunt("Zebra");
   const int reward = Get(prey, "NPCBehaviour", "reward");
   ASSERT_GT(reward, 0);
@@ -199,7 +186,7 @@ TEST_F(MissionsTest, ACorpseCarriedIntoTheBaseIsDeliveredForItsRewardOnce) {
 
 TEST_F(MissionsTest, ArrivingWithTheMeatChunkInTheMouthWinsTheCarryingLevel) {
   Launch(10);
-  ClearReachOfCrittersAndFruit();
+  ClearCrittersAndFruit(*game);
   MoveToObject("MeatChunk");
   ASSERT_TRUE(Click("HUD/Grab"));
   ASSERT_EQ(Get(kPlayer, "PlayerController", "grabing"), true);

@@ -21,13 +21,16 @@ STEEPEST = 0.5  # the steepest rise between neighbouring samples inside the edge
 
 # name, centre x, centre z, radius, spawn layer, pool keys
 AREAS = [
-    ("Meadow", 0.0, -15.0, 35.0, 20, ["Zebra", "Zebra", "Boar", "Boar", "Mouse"]),
+    ("Meadow", 0.0, -15.0, 35.0, 20, ["Zebra", "Zebra", "Boar", "Boar"]),
     ("Grassland", 95.0, 15.0, 70.0, 21, ["Zebra", "Zebra", "Zebra", "Elephant", "Rhinoceros", "Lion"]),
     ("Woods", -85.0, 85.0, 65.0, 22, ["Wolf", "Wolf", "Boar", "Boar", "Snake", "Human"]),
     ("Lake", 75.0, -105.0, 50.0, 23, ["Crocodile", "Crocodile", "Hippo", "Hippo", "Zebra"]),
     ("Hills", 80.0, 125.0, 50.0, 24, ["Wolf", "Wolf", "Lion", "Rhinoceros"]),
-    ("Marsh", -95.0, -95.0, 60.0, 25, ["Snake", "Snake", "Mouse", "Crocodile", "Boar"]),
+    ("Marsh", -95.0, -95.0, 60.0, 25, ["Snake", "Snake", "Crocodile", "Boar"]),
 ]
+# Mice (and more snakes) come out of burrows all over the map, the meadow and the marsh included: they are
+# left out of the area tables, since a mouse the area spawner gives back to the pool would be taken up
+# again by the burrows' spawner at once.
 CRITTER_LAYER = 26
 CRITTER_KEYS = ["Mouse", "Mouse", "Snake"]
 BASE = (0.0, -15.0)
@@ -518,9 +521,9 @@ def spawn_boxes(m):
     """A checkerboard of boxes on the ground: area boxes on one colour, critter burrows on the other, so a
     ray straight down meets the box of one table or the other and never both. A box lies on the highest
     ground under it, at most 2 m above the lowest, so a creature placed in it lands within moments: where a
-    12 m square is too steep for one big box, it is split into four 6 m squares with a small box each."""
-    spacing = 12.0
-    count = int(2 * (EDGE - 6) // spacing) + 1
+    16 m square is too steep for one big box, it is split into four 8 m squares with a smaller box each."""
+    spacing = 16.0
+    count = int(2 * (EDGE - 8) // spacing) + 1
     start = -(count - 1) * spacing / 2
     by_area = {a[0]: [] for a in AREAS}
     critters = []
@@ -548,13 +551,13 @@ def spawn_boxes(m):
     for i in range(count):
         for j in range(count):
             cx, cz = start + i * spacing, start + j * spacing
-            box = fit(cx, cz, (11.0, 7.0))
+            box = fit(cx, cz, (15.0, 10.0))
             if box is not None:
                 place(box, (i + j) % 2)
                 continue
             for si in range(2):
                 for sj in range(2):
-                    place(fit(cx + (si - 0.5) * 6, cz + (sj - 0.5) * 6, (5.0, 3.5, 2.5)), (si + sj) % 2)
+                    place(fit(cx + (si - 0.5) * 8, cz + (sj - 0.5) * 8, (7.0, 5.0, 3.5, 2.5)), (si + sj) % 2)
     return by_area, critters
 
 

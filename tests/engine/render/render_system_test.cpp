@@ -270,7 +270,8 @@ TEST_F(RenderSystemTest, SceneryAndAPaintedTerrainDrawAsTheirFilesSay) {
   auto scene = [&](const std::string& colors) {
     std::string g = ground;
     g.replace(g.find("COLORS"), 6, colors);
-    return R"({"objects": [{"name": "Camera", "components": [{"type": "Camera"}]}, )" + g + ", " + rocks + "]}";
+    return R"({"objects": [{"name": "Camera", "components": [{"type": "Camera"}]}, )" + g + ", " + rocks +
+           "]}";
   };
   Load(scene("paint"));
   engine_->RunFrame(1.0f / 60.0f);
