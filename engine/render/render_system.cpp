@@ -91,8 +91,8 @@ void RenderSystem::DrawScene() {
   for (TerrainRenderer* terrain : ActiveList<TerrainRenderer>::All()) {
     if (!Drawable(terrain, engine_) || !terrain->height_field.IsValid()) continue;
     if (terrain->mesh < 0) {
-      terrain->mesh =
-          r.AddMesh(BuildTerrainMesh(terrain->height_field, TerrainColors{}, &terrain->vertex_colors));
+      terrain->mesh = r.AddMesh(BuildTerrainMesh(terrain->height_field, TerrainColors{},
+                                                 &terrain->vertex_colors, terrain->hide_below));
     }
     r.SubmitMesh(terrain->mesh, terrain->GetTransform().LocalToWorld(), glm::vec4(1.0f),
                  terrain->GetObject().Layer());

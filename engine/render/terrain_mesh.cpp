@@ -5,7 +5,7 @@
 namespace wh {
 
 MeshData BuildTerrainMesh(const HeightField& field, const TerrainColors& colors,
-                          const std::vector<uint32_t>* vertex_colors) {
+                          const std::vector<uint32_t>* vertex_colors, float hide_below) {
   const bool painted = vertex_colors && vertex_colors->size() == field.heights.size();
   MeshData mesh;
   auto [low_it, high_it] = std::minmax_element(field.heights.begin(), field.heights.end());
@@ -36,6 +36,10 @@ MeshData BuildTerrainMesh(const HeightField& field, const TerrainColors& colors,
   for (int r = 0; r + 1 < field.rows; ++r) {
     for (int c = 0; c + 1 < field.columns; ++c) {
       uint32_t a = index(c, r), b = index(c + 1, r), d = index(c + 1, r + 1), e = index(c, r + 1);
+      if (std::max({mesh.vertices[a].position.y, mesh.vertices[b].position.y, mesh.vertices[d].position.y,
+                    mesh.vertices[e].position.y}) < hide_below) {
+        continue;
+      }
       // Wound so that the upward side faces out (see MeshData).
       mesh.indices.insert(mesh.indices.end(), {a, d, b, a, e, d});
     }

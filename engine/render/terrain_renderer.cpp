@@ -39,7 +39,9 @@ std::vector<uint32_t> ReadColorsFile(const std::string& path, size_t wanted) {
 }  // namespace
 
 void TerrainRenderer::Describe(TypeBuilder<TerrainRenderer>& t) {
-  t.Field("height_field", &TerrainRenderer::height_field).Field("colors_file", &TerrainRenderer::colors_file);
+  t.Field("height_field", &TerrainRenderer::height_field)
+      .Field("colors_file", &TerrainRenderer::colors_file)
+      .Field("hide_below", &TerrainRenderer::hide_below);
 }
 
 void TerrainRenderer::OnLoad() {

@@ -19,6 +19,9 @@ class TerrainRenderer : public Component, public ActiveListItem {
   // Optional: <data>/terrain/<colors_file>.json, {"colors": [0xRRGGBB, ...]}, one colour per height sample
   // in the same order; without it the ground is coloured by height and slope.
   std::string colors_file;
+  // Cells whose four samples all lie below this world height are not drawn (a water surface keeps its dry
+  // cells far under the ground).
+  float hide_below = -1e9f;
 
   static void Describe(TypeBuilder<TerrainRenderer>& t);
   ~TerrainRenderer() override;

@@ -406,11 +406,11 @@ def build_scenery(m):
         1.6, True)]
     soft = Scatter()
     kinds["bush"] = [instance(m, rng, x, z, (0.6, 1.3), 0.1) for x, z in scatter(
-        m, rng, soft, 650, lambda x, z: 0.15 + near(marsh, x, z, 0.2, 1.1) * 0.8 + woods_density(x, z) * 0.4 +
+        m, rng, soft, 450, lambda x, z: 0.15 + near(marsh, x, z, 0.2, 1.1) * 0.8 + woods_density(x, z) * 0.4 +
         near(meadow, x, z, 0.7, 1.6) * 0.2, 1.2, False)]
     # Grass and reeds grow in clumps round seeds.
     tufts, reeds = [], []
-    for cx, cz in scatter(m, rng, Scatter(), 700, lambda x, z: 0.3 + near(grass, x, z, 0.5, 1.2) * 0.7 +
+    for cx, cz in scatter(m, rng, Scatter(), 450, lambda x, z: 0.3 + near(grass, x, z, 0.5, 1.2) * 0.7 +
                           near(meadow, x, z, 0.5, 1.5) * 0.5, 3.0, False):
         for _ in range(rng.randint(5, 12)):
             x, z = cx + rng.gauss(0, 2.0), cz + rng.gauss(0, 2.0)
@@ -604,7 +604,7 @@ def main():
             if level is not None and h < level:
                 water.append(round2(level))
             else:
-                water.append(round2(h - 0.8))  # hidden under the ground
+                water.append(-100.0)  # far under the ground: the renderer leaves out cells with no water
             water_colors.append(m.water_color(x, z, (level if level is not None else h) - h))
     write(os.path.join(terrain, "game_colors.json"), {"colors": colors})
     write(os.path.join(terrain, "game_water.json"), {"heights": water})
@@ -612,10 +612,11 @@ def main():
 
     kinds = build_scenery(m)
     marks, mark_colliders = landmarks(m)
-    draw_distance = {"grass": 90.0, "reeds": 120.0, "bush": 180.0}
+    # Beyond the fog's end (300 m) nothing shows; small things stop much sooner.
+    draw_distance = {"grass": 50.0, "reeds": 60.0, "bush": 80.0, "rock": 120.0}
     flora = [{"name": model.replace("_", " ").title().replace(" ", ""), "components": [
         {"type": "Scenery", "model": model, "instances": instances, "cell_size": 32.0,
-         "draw_distance": draw_distance.get(model, 0.0)}]} for model, instances in kinds.items()]
+         "draw_distance": draw_distance.get(model, 280.0)}]} for model, instances in kinds.items()]
     write(os.path.join(prefabs, "map_scenery.json"), {"object": {"name": "Scenery", "children": flora + marks}})
     write(os.path.join(prefabs, "map_obstacles.json"), {"object": {
         "name": "Obstacles", "children": collider_objects(kinds) + mark_colliders}})
@@ -625,7 +626,7 @@ def main():
                    "heights_file": "game_water"}
     write(os.path.join(prefabs, "map_water.json"), {"object": {"name": "Water", "children": [
         {"name": "Surface", "components": [{"type": "TerrainRenderer", "height_field": water_field,
-                                            "colors_file": "game_water_colors"}]},
+                                            "colors_file": "game_water_colors", "hide_below": -50}]},
         {"name": "DeepWater", "children": walls},
         {"name": "Drinking", "children": drinks}]}})
     write(os.path.join(prefabs, "map_edge.json"), {"object": {"name": "MapEdge", "children": edge_walls()}})

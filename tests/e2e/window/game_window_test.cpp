@@ -189,7 +189,7 @@ TEST_F(GameWindowTest, TheMissionBoxShowsTheTaskAndTheArrowLeadsToItsPlace) {
   game = std::make_unique<GameProcess>(
       scratch, std::vector<std::string>{"--automation", "--scene", "game", "--size", "1280x720", "--data",
                                         DataDir(), "--prefs", scratch / "prefs.sqlite", "--level", "6"});
-  Step(3.5);  // the task's popup has faded
+  for (int i = 0; i < 7; ++i) Step(0.5);  // the task's popup has faded (in steps: a busy machine draws slowly)
   const Shot shown = Screenshot("game_mission");
   Ok({{"cmd", "set"}, {"path", "Player/TaskArrow"}, {"field", "active"}, {"value", false}});
   Ok({{"cmd", "set"}, {"path", "HUD/MissionBox"}, {"field", "active"}, {"value", false}});

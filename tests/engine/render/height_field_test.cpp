@@ -77,6 +77,11 @@ TEST(TerrainMesh, PaintedColoursReplaceTheWorkedOutOnesSampleBySample) {
   std::vector<uint32_t> too_few(3, 0x000000);
   EXPECT_EQ(BuildTerrainMesh(f, {}, &too_few).vertices[4].color, BuildTerrainMesh(f).vertices[4].color)
       << "a list that does not fit the grid is not used";
+  // A surface kept under the ground where it is not wanted: only cells with a corner above it are drawn.
+  f.heights = {-100, -100, -100, -100, 1, -100, -100, -100, -100};
+  EXPECT_EQ(BuildTerrainMesh(f, {}, nullptr, -50).indices.size(), 4u * 6u);
+  f.heights[4] = -100;
+  EXPECT_TRUE(BuildTerrainMesh(f, {}, nullptr, -50).indices.empty());
 }
 
 }  // namespace
