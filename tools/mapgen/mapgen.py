@@ -391,7 +391,7 @@ def build_scenery(m):
     kinds = {}
     kinds["tree"] = [instance(m, rng, x, z) for x, z in scatter(
         m, rng, solid, 420, lambda x, z: woods_density(x, z) * 0.9 + 0.5 * near(hills, x, z, 0.6, 1.3) * 0.3 +
-        0.04, 2.2, True)]
+        0.04 * (1 - near(grass, x, z, 0.3, 1.0)), 2.2, True)]
     kinds["oak"] = [instance(m, rng, x, z, (0.8, 1.3)) for x, z in scatter(
         m, rng, solid, 140, lambda x, z: woods_density(x, z) * 0.6 + 0.25 * near(meadow, x, z, 1.0, 1.8) * 0.5,
         3.0, True)]
@@ -400,7 +400,7 @@ def build_scenery(m):
     kinds["dead_tree"] = [instance(m, rng, x, z, (0.8, 1.3)) for x, z in scatter(
         m, rng, solid, 45, lambda x, z: near(marsh, x, z, 0.3, 1.0) * 0.6, 2.0, True)]
     kinds["boulder"] = [instance(m, rng, x, z, (0.7, 1.8), 0.3) for x, z in scatter(
-        m, rng, solid, 130, lambda x, z: near(hills, x, z, 0.2, 1.3) + 0.05, 2.5, True)]
+        m, rng, solid, 130, lambda x, z: near(hills, x, z, 0.2, 1.3) + 0.02, 2.5, True)]
     kinds["rock"] = [instance(m, rng, x, z, (0.6, 1.4), 0.15) for x, z in scatter(
         m, rng, solid, 170, lambda x, z: 0.25 + near(hills, x, z, 0.4, 1.5) * 0.5 + near(lake, x, z, 0.6, 1.2) * 0.3,
         1.6, True)]
