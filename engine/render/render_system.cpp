@@ -108,7 +108,7 @@ void RenderSystem::DrawScene() {
     if (!Drawable(m, engine_)) continue;
     const Model* model = FindModel(models, m->model, m->GetObject());
     if (model == nullptr) continue;
-    ModelStyle style{m->color, m->GetObject().Layer(), m->blob_shadow};
+    ModelStyle style{m->color * glm::vec4(1.0f, 1.0f, 1.0f, m->fade), m->GetObject().Layer(), m->blob_shadow};
     r.SubmitModel(*model, m->GetTransform().LocalToWorld(), m->Pose(), style);
   }
   for (SpriteRenderer* s : ActiveList<SpriteRenderer>::All()) {
