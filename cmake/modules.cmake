@@ -104,9 +104,11 @@ target_link_libraries(wh_render PUBLIC wh_animation)  # models are posed by thei
 # The fuzzer: replays tests/fuzz/corpus and mutates it with data/ for WH_FUZZ_SECONDS per target. Its
 # runs are labelled "fuzz"; scripts/test runs them in the sanitizer build.
 set(WH_FUZZ_SECONDS 6 CACHE STRING "Seconds of mutated inputs per fuzz target")
-add_executable(fuzz_data ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_data.cpp ${CMAKE_SOURCE_DIR}/app/platform.cpp)
+add_executable(fuzz_data ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_data.cpp ${CMAKE_SOURCE_DIR}/app/platform.cpp
+                         ${CMAKE_SOURCE_DIR}/app/replay_loop.cpp ${CMAKE_SOURCE_DIR}/app/headless_loop.cpp)
 target_link_libraries(fuzz_data PRIVATE wh_game wh_automation wh_render wh_ui wh_audio wh_animation wh_physics)
-foreach(target scene prefab animator console)
+target_link_libraries(fuzz_data PRIVATE SQLite::SQLite3)  # the prefs target writes store files itself
+foreach(target scene prefab animator console prefs replay)
   set(seeds ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${target})
   if(target STREQUAL "scene")
     list(APPEND seeds ${CMAKE_SOURCE_DIR}/data/scenes)
