@@ -83,7 +83,8 @@ set_tests_properties(validate_data PROPERTIES LABELS e2e)
 file(GLOB wh_e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 if(wh_e2e_sources)
   add_executable(test_e2e ${wh_e2e_sources})
-  target_link_libraries(test_e2e PRIVATE wh_core nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+  target_link_libraries(test_e2e PRIVATE wh_core nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main
+                                         SQLite::SQLite3)  # the crash test reads the store file itself
   target_compile_definitions(test_e2e PRIVATE WH_GAME_BINARY="$<TARGET_FILE:wildhorn>" WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(test_e2e wildhorn)
   gtest_discover_tests(test_e2e DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS e2e)
