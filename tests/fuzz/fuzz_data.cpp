@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -565,7 +566,10 @@ int Run(int argc, char** argv) {
     ++runs;
   };
   for (const std::string& seed : seeds) run_one(seed);  // the corpus first: every kept case again
-  Mutator mutator(12345);
+  // The same sequence of inputs each run unless WH_FUZZ_SEED asks for another (longer runs by hand).
+  const char* seed_text = std::getenv("WH_FUZZ_SEED");
+  Mutator mutator(seed_text && *seed_text ? static_cast<uint32_t>(std::strtoul(seed_text, nullptr, 10))
+                                          : 12345u);
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   while (std::chrono::steady_clock::now() < end) {
     current_input = "(the mutator, between inputs)";
