@@ -484,8 +484,11 @@ Target ReplayTarget(Game& game) {
     Harness& h = game.Restart(std::move(store), recording.header.seed);
     StaticData::MissionLevel = recording.header.level;
     h.platform.Ui().SetScreenSize(glm::vec2(recording.header.screen));
-    if (!LoadScene(h.engine, recording.header.scene)) return false;
-    h.engine.LoadSceneNow(recording.header.scene);
+    try {
+      h.engine.LoadSceneNow(recording.header.scene);
+    } catch (const LoadError&) {
+      return false;  // a plain name, but of no scene in data/
+    }
     RunReplay(h.engine, h.platform.Ui(), recording, nullptr);
     FirstDifference(recording.end_state, StateDigest(h.engine, h.prefs.Store(), GameDigestSelection()));
     return true;
