@@ -115,13 +115,14 @@ KilledRun PlayAndKill(const Scratch& scratch, std::mt19937& random, int64_t firs
     if (reply.contains("frame") && reply.contains("scene")) run.last_finished = ++frame;  // a step's reply
     if (reply.contains("values") && frame >= first_frame) run.seen[frame] = reply["values"];
   };
-  // Reads replies until the kill is due or, with `behind` set, until at most that many frames are
-  // unanswered (so that neither side's pipe fills up); false once the kill is due or the game ended.
-  auto read_until = [&](std::optional<int64_t> behind) {
+  // Reads replies until the kill is due or, with `answered` set, until that frame's reply has come (a few
+  // frames ahead at most, so that neither side's pipe fills up); false once the kill is due or the game
+  // ended.
+  auto read_until = [&](std::optional<int64_t> answered) {
     for (;;) {
       auto now = std::chrono::steady_clock::now();
       if (now >= kill_at) return false;
-      if (behind && frame >= *behind) return true;
+      if (answered && frame >= *answered) return true;
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(kill_at - now);
       std::optional<std::string> line = game.ReadLine(std::max(left, std::chrono::milliseconds(1)));
       if (!line) return false;
