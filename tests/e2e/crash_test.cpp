@@ -32,6 +32,10 @@ struct StoreFile {
 
 StoreFile ReadStore(const std::string& path) {
   StoreFile out;
+  if (!std::filesystem::exists(path)) {  // killed before the first start made it: a fresh store
+    out.integrity = "ok";
+    return out;
+  }
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
     out.integrity = std::string("cannot open: ") + sqlite3_errmsg(db);
