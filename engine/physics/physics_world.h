@@ -164,6 +164,7 @@ class PhysicsWorld : public EngineSystem {
   uint32_t next_serial_ = 1;
   bool bounds_stale_ = false;  // a transform was pushed that Bullet's broadphase has not seen yet
   std::vector<ConvexPart> parts_a_, parts_b_;  // scratch for TestTriggerPair
+  std::vector<RaycastHit> nearest_hit_;        // scratch for Raycast: a ray cast allocates nothing
 };
 
 }  // namespace wh

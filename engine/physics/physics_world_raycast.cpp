@@ -15,7 +15,10 @@ using namespace physics_internals;
 // ray would miss triggers and layers that do not list the ray's own group.
 template <bool kEveryHit>
 struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
-  RayCallback(uint32_t mask, float length) : layer_mask(mask), ray_length(length) {}
+  RayCallback(uint32_t mask, float length, std::vector<RaycastHit>& out)
+      : layer_mask(mask), ray_length(length), hits(out) {
+    hits.clear();
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -57,7 +60,7 @@ struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
 
   uint32_t layer_mask;
   float ray_length;
-  std::vector<RaycastHit> hits;
+  std::vector<RaycastHit>& hits;
 };
 
 template <typename Callback>
@@ -77,7 +80,7 @@ void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                 float length, uint32_t layer_mask) {
-  RayCallback<false> callback(layer_mask, length);
+  RayCallback<false> callback(layer_mask, length, nearest_hit_);  // holds one hit at most
   CastRay(origin, direction, length, callback);
   if (callback.hits.empty()) return std::nullopt;
   return callback.hits.front();
@@ -85,11 +88,12 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                                  float length, uint32_t layer_mask) {
-  RayCallback<true> callback(layer_mask, length);
+  std::vector<RaycastHit> hits;
+  RayCallback<true> callback(layer_mask, length, hits);
   CastRay(origin, direction, length, callback);
-  std::stable_sort(callback.hits.begin(), callback.hits.end(),
+  std::stable_sort(hits.begin(), hits.end(),
                    [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-  return std::move(callback.hits);
+  return hits;
 }
 
 // Still solids on the mask only; the nearest hit whose surface faces against the motion.
