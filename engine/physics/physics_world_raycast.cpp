@@ -67,11 +67,7 @@ template <typename Callback>
 void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float length,
                            Callback& callback) {
   if (!(length > 0) || glm::length(direction) == 0 || callback.layer_mask == 0) return;
-  Sync();
-  if (bounds_stale_) {
-    world_->updateAabbs();
-    bounds_stale_ = false;
-  }
+  SyncForQuery();
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + glm::normalize(direction) * length);
   world_->rayTest(from, to, callback);
@@ -123,7 +119,7 @@ struct PhysicsWorld::SweepCallback : btCollisionWorld::ClosestConvexResultCallba
 std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const glm::vec3& motion,
                                               uint32_t layer_mask) {
   if (collider.world_ != this) return std::nullopt;
-  Sync();
+  SyncForQuery();
   if (!collider.shape_ || !collider.shape_->isConvex()) return std::nullopt;
   Pose pose = ShapePose(collider);
   return SweepShape(static_cast<const btConvexShape&>(*collider.shape_), pose.position, pose.rotation, motion,
@@ -132,7 +128,7 @@ std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const gl
 
 std::optional<RaycastHit> PhysicsWorld::SweepSphere(const glm::vec3& origin, float radius,
                                                     const glm::vec3& motion, uint32_t layer_mask) {
-  Sync();
+  SyncForQuery();
   btSphereShape sphere(std::max(radius, 1e-3f));
   return SweepShape(sphere, origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), motion, layer_mask);
 }
@@ -142,10 +138,6 @@ std::optional<RaycastHit> PhysicsWorld::SweepShape(const btConvexShape& shape, c
                                                    uint32_t layer_mask) {
   const float length = glm::length(motion);
   if (!(length > 0) || layer_mask == 0) return std::nullopt;
-  if (bounds_stale_) {
-    world_->updateAabbs();
-    bounds_stale_ = false;
-  }
   btTransform from = ToBt(position, rotation);
   btTransform to = ToBt(position + motion, rotation);
   SweepCallback callback(layer_mask, from.getOrigin(), to.getOrigin());
