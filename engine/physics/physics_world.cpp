@@ -280,8 +280,11 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
   ApplySurface(*object, c.friction, c.restitution);
   object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (c.is_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-  // A still solid meets only bodies that are awake; a trigger keeps watching sleeping ones too.
-  object->forceActivationState(c.is_trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  // A still shape sleeps: Bullet leaves its broadphase box alone at each step (PushPose refreshes it when
+  // game code moves it), and a solid meets only bodies that are awake. A still trigger watches sleeping
+  // bodies all the same, as TestTriggerPair judges its pairs whatever either side's state. A trigger riding
+  // on a body stays awake: against the terrain its pairs are left to Bullet, which skips sleeping pairs.
+  object->forceActivationState(c.is_trigger && c.attached_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   Pose pose = ShapePose(c);
   object->setWorldTransform(ToBt(pose.position, pose.rotation));
   c.pose_stamp_ = PoseStamp(c.GetObject());
