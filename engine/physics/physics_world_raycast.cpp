@@ -155,11 +155,7 @@ void PhysicsWorld::SweepSphereAll(const glm::vec3& origin, float radius, const g
   hits.clear();
   const float length = glm::length(motion);
   if (!(length > 0) || layer_mask == 0) return;
-  Sync();
-  if (bounds_stale_) {
-    world_->updateAabbs();
-    bounds_stale_ = false;
-  }
+  SyncForQuery();
   btSphereShape sphere(std::max(radius, 1e-3f));
   const btTransform from = ToBt(origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   const btTransform to = ToBt(origin + motion, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
