@@ -350,7 +350,7 @@ void PhysicsWorld::SyncPose(Collider& c, bool refresh_bounds) {
   }
 }
 
-void PhysicsWorld::SyncMoved(bool refresh_bounds) {
+void PhysicsWorld::SyncMoved(bool refresh_bounds, bool refresh_bodies) {
   // Nothing in here writes a transform, so the list does not grow while it is walked.
   for (Watch* watch : moved_) {
     watch->queued = false;
@@ -358,7 +358,7 @@ void PhysicsWorld::SyncMoved(bool refresh_bounds) {
     for (Collider* c : watch->colliders) SyncPose(*c, refresh_bounds);
     Rigidbody* b = watch->body;
     if (!b || !b->body_ || b->needs_rebuild_ || !PushPose(*b)) continue;
-    if (refresh_bounds) {
+    if (refresh_bounds && refresh_bodies) {
       world_->updateSingleAabb(b->body_.get());
     } else {
       bounds_stale_ = true;
@@ -367,17 +367,17 @@ void PhysicsWorld::SyncMoved(bool refresh_bounds) {
   moved_.clear();
 }
 
-void PhysicsWorld::SyncForQuery() {
-  SyncMoved(true);
+void PhysicsWorld::SyncForQuery(bool bodies_in_view) {
+  SyncMoved(true, bodies_in_view);
   if (!unresolved_.empty() || rebuild_requested_) Sync();
-  if (bounds_stale_) {
+  if (bounds_stale_ && bodies_in_view) {
     world_->updateAabbs();
     bounds_stale_ = false;
   }
 }
 
 void PhysicsWorld::Sync() {
-  SyncMoved(false);
+  SyncMoved(false, false);
   for (Collider* c : colliders_) {
     if (!c->resolved_) continue;
     if (c->is_trigger != c->built_trigger_) {

@@ -131,12 +131,14 @@ class PhysicsWorld : public EngineSystem {
   Watch& WatchOf(Object& object);
   void Unwatch(Object& object, const Collider* collider, const Rigidbody* body);
   // Takes in the poses of what moved; with `refresh_bounds` their broadphase boxes too (a ray cast between
-  // steps; a step refreshes the boxes of active objects itself).
-  void SyncMoved(bool refresh_bounds);
+  // steps; a step refreshes the boxes of active objects itself), the rigid bodies' only with
+  // `refresh_bodies`.
+  void SyncMoved(bool refresh_bounds, bool refresh_bodies);
   void SyncPose(Collider& collider, bool refresh_bounds);
   // What a ray cast or a sweep needs: the moves, and a whole Sync only when something joined or a body's
-  // parts changed.
-  void SyncForQuery();
+  // parts changed. A sweep meets still solids only (`bodies_in_view` false): the boxes of bodies moved
+  // since the step are left for the next ray cast or step, which saves a broadphase update per walker.
+  void SyncForQuery(bool bodies_in_view = true);
   void RequestRebuild(Rigidbody& body);
   void Detach(Collider& collider);
   void Resolve(Collider& collider);

@@ -155,7 +155,7 @@ void PhysicsWorld::SweepSphereAll(const glm::vec3& origin, float radius, const g
   hits.clear();
   const float length = glm::length(motion);
   if (!(length > 0) || layer_mask == 0) return;
-  SyncForQuery();
+  SyncForQuery(false);
   btSphereShape sphere(std::max(radius, 1e-3f));
   const btTransform from = ToBt(origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   const btTransform to = ToBt(origin + motion, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -166,7 +166,7 @@ void PhysicsWorld::SweepSphereAll(const glm::vec3& origin, float radius, const g
 std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const glm::vec3& motion,
                                               uint32_t layer_mask) {
   if (collider.world_ != this) return std::nullopt;
-  SyncForQuery();
+  SyncForQuery(false);
   if (!collider.shape_ || !collider.shape_->isConvex()) return std::nullopt;
   Pose pose = ShapePose(collider);
   return SweepShape(static_cast<const btConvexShape&>(*collider.shape_), pose.position, pose.rotation, motion,
@@ -175,7 +175,7 @@ std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const gl
 
 std::optional<RaycastHit> PhysicsWorld::SweepSphere(const glm::vec3& origin, float radius,
                                                     const glm::vec3& motion, uint32_t layer_mask) {
-  SyncForQuery();
+  SyncForQuery(false);
   btSphereShape sphere(std::max(radius, 1e-3f));
   return SweepShape(sphere, origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), motion, layer_mask);
 }
