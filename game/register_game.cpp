@@ -4,6 +4,7 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/demo_ticker.h"
+#include "engine/core/layers.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/register_physics.h"
 #include "engine/render/render_types.h"
@@ -44,7 +45,6 @@
 #include "game/missions/achievement_controller.h"
 #include "game/missions/achievement_quest_find.h"
 #include "game/missions/bring_object_to_base.h"
-#include "game/missions/timer.h"
 #include "game/missions/mission_box.h"
 #include "game/missions/mission_points.h"
 #include "game/missions/quest_controll.h"
@@ -55,6 +55,7 @@
 #include "game/missions/task_giver.h"
 #include "game/missions/task_giver_controller.h"
 #include "game/missions/task_giver_windows.h"
+#include "game/missions/timer.h"
 #include "game/missions/tutorial_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/follow_camera.h"
@@ -74,10 +75,10 @@
 #include "game/ui/cd_button.h"
 #include "game/ui/damage_popup.h"
 #include "game/ui/dead_screen.h"
-#include "game/ui/level_tally.h"
 #include "game/ui/health_indicator.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
+#include "game/ui/level_tally.h"
 #include "game/ui/loose_scrin.h"
 #include "game/ui/popup_info.h"
 #include "game/ui/radar.h"
@@ -188,6 +189,12 @@ void RegisterGameTypes() {
   StateBehaviours::Register<NPCAttackSMB>("NPCAttackSMB");
 }
 
+void NameMapLayers() {
+  // One spawn layer per area of the map, and the critters' burrows (docs/map.md).
+  const char* names[] = {"Meadow", "Grassland", "Woods", "Lake", "Hills", "Marsh", "Burrows"};
+  for (int i = 0; i < 7; ++i) Layers::SetName(20 + i, names[i]);
+}
+
 void RegisterAllTypes() {
   RegisterCoreTypes();
   RegisterPhysicsTypes();
@@ -196,6 +203,7 @@ void RegisterAllTypes() {
   RegisterUiTypes();
   RegisterRenderTypes();
   RegisterGameTypes();
+  NameMapLayers();
 }
 
 }  // namespace wh
