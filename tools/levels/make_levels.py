@@ -136,6 +136,15 @@ ACHIEVEMENTS = [
 ]
 
 
+def achievement_row(path):
+    """A row of the achievements panel wired to its own widgets."""
+    widgets = {"getButton": "Claim", "NameAchievement": "Name", "TextAchievement": "Text", "Progress": "Progress",
+               "ImageReward": "Claimed"}
+    return {"prefab": "achievement_row", "name": path.rsplit("/", 1)[1], "overrides": [
+        {"component": "AchievementAttribute", "field": field, "value": f"{path}/{child}"}
+        for field, child in widgets.items()]}
+
+
 def height_at(field, heights, x, z):
     """The terrain height under (x, z), triangulated as the engine does."""
     columns, rows = field["columns"], field["rows"]
@@ -196,7 +205,7 @@ def main():
         spot["position"] = ground(xz)
 
     rows = find(objects, "HUD/AchievementsPanel/List")
-    rows["children"] = [{"prefab": "achievement_row", "name": f"Row {i + 1}"} for i in range(len(ACHIEVEMENTS))]
+    rows["children"] = [achievement_row(f"HUD/AchievementsPanel/List/Row {i + 1}") for i in range(len(ACHIEVEMENTS))]
     for i, entry in enumerate(ACHIEVEMENTS):
         entry["achievementAttribute"] = f"HUD/AchievementsPanel/List/Row {i + 1}"
     component(find(objects, "Achievements"), "AchievementController")["achievement"] = ACHIEVEMENTS
