@@ -1,0 +1,182 @@
+// The scene validator's rule that every level, quest and achievement can be won: a small sound level passes,
+// and each kind of broken level gives its own line naming the file, the object, the component and the field.
+#include "game/missions/mission_rules.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/fields.h"
+#include "engine/core/scene_validator.h"
+#include "game/register_game.h"
+
+namespace wh {
+namespace {
+
+// Wolves live in the woods at x = 100, zebras on the plain at x = -100; the spawner's ring is 20 m.
+Json SoundLevel() {
+  auto creature = [](const std::string& kind) {
+    return Json{
+        {"name", kind},
+        {"children", {{{"name", kind}, {"components", {{{"type", "NPCBehaviour"}, {"task_key", {kind}}}}}}}}};
+  };
+  auto area = [](const std::string& name, int layer, double x) {
+    return Json{
+        {"name", name},
+        {"layer", layer},
+        {"children",
+         {{{"name", "Box"},
+           {"layer", layer},
+           {"position", {x, 0, 0}},
+           {"components", {{{"type", "BoxCollider"}, {"is_trigger", true}, {"size", {8, 0.4, 8}}}}}}}}};
+  };
+  Json tasks = Json::array();
+  tasks.push_back({{"action_req", "KillThemAll"}, {"task_key_value", {{"value", 1000}}}});
+  tasks.push_back({{"action_req", "Kill"},
+                   {"task_key_value", {{"task_key", "Wolf"}, {"value", 2}}},
+                   {"point", "MissionPoints/Point 1"},
+                   {"radius", 10}});
+  tasks.push_back({{"action_req", "Reach"}, {"point", "MissionPoints/Point 2"}, {"radius", 3}});
+  tasks.push_back({{"action_req", "Eat"}, {"task_key_value", {{"task_key", "Zebra"}, {"value", 1}}}});
+  while (tasks.size() < 31) tasks.push_back({{"action_req", "Sleep"}});
+  return {{"objects",
+           {{{"name", "Pull"},
+             {"components", {{{"type", "MonoPull"}}}},
+             {"children", {creature("Wolf"), creature("Zebra")}}},
+            {{"name", "Spawns"},
+             {"components",
+              {{{"type", "SpawnLocations"},
+                {"Keys",
+                 {{{"layer", 1 << 20}, {"Keys", {"Wolf"}}}, {{"layer", 1 << 21}, {"Keys", {"Zebra"}}}}}}}},
+             {"children", {area("Woods", 20, 100), area("Plain", 21, -100)}}},
+            {{"name", "Spawner"},
+             {"components", {{{"type", "BotController"}, {"max_spawn_radius", 20}, {"SL", "Spawns"}}}}},
+            {{"name", "MissionPoints"},
+             {"components", {{{"type", "MissionPoints"}}}},
+             {"children",
+              {{{"name", "Point 1"}, {"position", {100, 0, 0}}},
+               {{"name", "Point 2"}, {"position", {-100, 0, 0}}}}}},
+            {{"name", "Elsewhere"}},
+            {{"name", "Find"}, {"components", {{{"type", "AchievementQuestFind"}}}}},
+            {{"name", "Mission"}, {"components", {{{"type", "TaskController"}, {"tasks", tasks}}}}},
+            {{"name", "Quests"},
+             {"components",
+              {{{"type", "TaskGiverController"},
+                {"QuestsList",
+                 {{{"action_req", "Reach"}, {"point", "MissionPoints/Point 1"}, {"radius", 3}},
+                  {{"action_req", "Kill"}, {"quest_key_value", {{"quest_key", "Zebra"}, {"value", 1}}}}}}}}}},
+            {{"name", "Achievements"},
+             {"components",
+              {{{"type", "AchievementController"},
+                {"achievement",
+                 {{{"name", "A"},
+                   {"achievementType", "Kill"},
+                   {"task_keys_values", {{"task_key", "all"}, {"value", 1}}}},
+                  {{"name", "B"}, {"achievementType", "Find"}, {"point", "Find"}}}}}}}}}}};
+}
+
+class MissionRulesTest : public ::testing::Test {
+ protected:
+  MissionRulesTest() {
+    RegisterAllTypes();
+    std::filesystem::create_directories(dir / "scenes");
+    engine = std::make_unique<Engine>(EngineConfig{dir.string(), 1});
+  }
+  ~MissionRulesTest() override {
+    engine.reset();
+    std::filesystem::remove_all(dir);
+  }
+
+  // The mission rule's lines for `level`, each with the file's path cut off; the problems other components'
+  // own checks find in the small fixture are not this rule's.
+  std::vector<std::string> Problems(const Json& level) {
+    const std::string path = engine->ScenePath("level");
+    std::ofstream(path) << level.dump();
+    std::vector<std::string> lines;
+    for (std::string line : ValidateSceneFile(*engine, path)) {
+      if (line.starts_with(path)) line = "FILE" + line.substr(path.size());
+      for (const char* mine :
+           {"\"TaskController\"", "\"TaskGiverController\"", "\"AchievementController\""}) {
+        if (line.find(mine) != std::string::npos) lines.push_back(line);
+      }
+    }
+    return lines;
+  }
+
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("wh_mission_rules_" + std::to_string(getpid()));
+  std::unique_ptr<Engine> engine;
+};
+
+TEST_F(MissionRulesTest, ASoundLevelPassesAndEachBrokenOneGivesItsLine) {
+  EXPECT_EQ(Problems(SoundLevel()), std::vector<std::string>{});
+
+  struct Case {
+    const char* kind;
+    std::function<void(Json& tasks, Json& quests, Json& achievements)> breaks;
+    std::string line;
+  };
+  const std::string mission = R"(FILE: object "Mission", component "TaskController", field )";
+  const std::string quests = R"(FILE: object "Quests", component "TaskGiverController", field )";
+  const std::string list = R"(FILE: object "Achievements", component "AchievementController", field )";
+  const Case cases[] = {
+      {"a kind no spawn box places",
+       [](Json& t, Json&, Json&) { t[1]["task_key_value"]["task_key"] = "Lion"; },
+       mission +
+           R"("tasks.1.task_key_value.task_key": "Lion": no creature of the level's spawn table carries this key, so none ever appears)"},
+      {"a kind that lives in another area",
+       [](Json& t, Json&, Json&) { t[1]["task_key_value"]["task_key"] = "Zebra"; },
+       mission +
+           R"("tasks.1.task_key_value.task_key": "Zebra" never appears near "MissionPoints/Point 1": no spawn box within 30 m (zone and spawn ring) places one)"},
+      {"a place to reach without a point", [](Json& t, Json&, Json&) { t[2].erase("point"); },
+       mission + R"("tasks.2.point": a Reach goal is won in its zone: give it a point and a radius above 0)"},
+      {"a place the registry does not hold", [](Json& t, Json&, Json&) { t[2]["point"] = "Elsewhere"; },
+       mission +
+           R"("tasks.2.point": "Elsewhere" is not a child of MissionPoints: put the place there, where the mission point registry finds it)"},
+      {"a count of 0", [](Json& t, Json&, Json&) { t[1]["task_key_value"]["value"] = 0; },
+       mission +
+           R"("tasks.1.task_key_value.value": asks for 0: the goal is complete before anyone plays it; ask for 1 or more)"},
+      {"a task without a place whose kind the pool lacks",
+       [](Json& t, Json&, Json&) { t[3]["task_key_value"]["task_key"] = "Meat"; },
+       mission +
+           R"("tasks.3.task_key_value.task_key": the task has no point, so the level starts by spawning one "Meat"; the pool holds no creature under that key)"},
+      {"a level without a task", [](Json& t, Json&, Json&) { t.erase(t.size() - 1); },
+       mission + R"("tasks": holds 30 entries; free play and the levels 1-30 need 31)"},
+      {"a quest kind that never completes", [](Json&, Json& q, Json&) { q[1]["action_req"] = "Sleep"; },
+       quests +
+           R"("QuestsList.1.action_req": a Sleep quest never completes: use Eat, Kill, Save, KillThemAll, Reach or Bring)"},
+      {"a quest keyed \"all\"", [](Json&, Json& q, Json&) { q[1]["quest_key_value"]["quest_key"] = "all"; },
+       quests +
+           R"("QuestsList.1.quest_key_value.quest_key": a counted quest needs a creature key (quests know no "all"))"},
+      {"two achievements of one name", [](Json&, Json&, Json& a) { a[1]["name"] = "A"; },
+       list +
+           R"("achievement.1.name": "A" is empty or used twice: the name prefixes the stored keys, so each must be its own)"},
+      {"a find achievement without its trigger", [](Json&, Json&, Json& a) { a[1]["point"] = "Elsewhere"; },
+       list +
+           R"("achievement.1.point": a find achievement needs the object of an AchievementQuestFind trigger)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Json level = SoundLevel();
+    Json& objects = level["objects"];
+    auto component = [&](const char* object) -> Json& {
+      for (Json& o : objects) {
+        if (o.value("name", "") == object) return o["components"][0];
+      }
+      throw std::logic_error(object);
+    };
+    c.breaks(component("Mission")["tasks"], component("Quests")["QuestsList"],
+             component("Achievements")["achievement"]);
+    EXPECT_EQ(Problems(level), std::vector<std::string>{c.line});
+  }
+}
+
+}  // namespace
+}  // namespace wh
