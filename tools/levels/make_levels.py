@@ -131,7 +131,7 @@ ACHIEVEMENTS = [
     achievement("林中秘境", "找到森林深处的空心老树", "Find", reward=150, point="HollowTree"),
     achievement("搬运工", "叼起5只猎物", "Grap", "all", 5, 120),
     achievement("耐心的猎手", "叼住猎物2分钟", "TimeGrap", "all", 2, 120),
-    achievement("浴火重生", "倒下1次后重新站起来", "Dead", "", 1, 30),
+    achievement("浴火重生", "第一次倒下", "Dead", "", 1, 30),
     achievement("百折不挠", "倒下5次", "Dead", "", 5, 100),
 ]
 
