@@ -170,7 +170,7 @@ TEST_F(MissionsTest, ACountdownLevelKillsThePlayerWhenItsTimeRunsOut) {
 }
 
 TEST_F(MissionsTest, KillsCountForAKillTaskInsideItsZoneAndMealsForAnEatTask) {
-  Launch(5);  // kill two zebras on the meadow east of the nest
+  Launch(5);  // kill two zebras on the meadow north of the nest
   EXPECT_EQ(Text("HUD/MissionBox/Progress"), "0/2");
   MoveToObject(Get("Mission", "TaskController", "current_task.point"));
   Hunt("Zebra");
