@@ -3,12 +3,15 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
 
+#include "engine/core/height_field.h"
 #include "engine/core/object.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/terrain_collider.h"
 #include "game/core/mono_pull.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/missions/achievement_controller.h"
@@ -22,7 +25,8 @@
 namespace wh {
 namespace {
 
-constexpr size_t kLevels = 31;  // free play and the mission levels 1-30
+constexpr size_t kLevels = 31;         // free play and the mission levels 1-30
+constexpr float kGroundTolerance = 1;  // m a place may stand off the ground and still be entered
 
 template <typename T>
 void Collect(const Object& object, std::vector<const T*>& out) {
@@ -124,8 +128,13 @@ struct Goal {
 class Rules {
  public:
   Rules(const std::vector<const Object*>& roots, SceneProblems& out) : spawnable_(roots), out_(out) {
-    for (const MissionPoints* registry : All<MissionPoints>(roots))
+    for (const TerrainCollider* terrain : All<TerrainCollider>(roots)) {
+      if (terrain->height_field.IsValid()) ground_ = &terrain->height_field;
+    }
+    for (const MissionPoints* registry : All<MissionPoints>(roots)) {
       registries_.push_back(&registry->GetObject());
+      for (const auto& place : registry->GetObject().Children()) CheckOnGround(*registry, "", *place);
+    }
   }
 
   void CheckTasks(const TaskController& mission) {
@@ -188,10 +197,13 @@ class Rules {
                         "places, or \"all\"",
                         key));
       }
-      if (a.achievementType == AchievementType::Find &&
-          !(a.point && a.point->GetComponent<AchievementQuestFind>())) {
-        out_.Add(list, field + ".point",
-                 "a find achievement needs the object of an AchievementQuestFind trigger");
+      if (a.achievementType == AchievementType::Find) {
+        if (a.point && a.point->GetComponent<AchievementQuestFind>()) {
+          CheckOnGround(list, field + ".point", *a.point);
+        } else {
+          out_.Add(list, field + ".point",
+                   "a find achievement needs the object of an AchievementQuestFind trigger");
+        }
       }
       if (a.achievementType == AchievementType::PassQuest &&
           (a.task_keys_values.value < 1 || a.task_keys_values.value >= static_cast<int>(kLevels))) {
@@ -276,6 +288,19 @@ class Rules {
     }
   }
 
+  // A trigger zone at `place` must reach the player walking on the ground below it.
+  void CheckOnGround(const Component& at, const std::string& field, const Object& place) {
+    if (!ground_) return;
+    const glm::vec3 p = place.GetTransform().Position();
+    const float ground = HeightAt(*ground_, p.x, p.z);
+    if (std::fabs(p.y - ground) <= kGroundTolerance) return;
+    out_.Add(
+        at, field,
+        fmt::format("\"{}\" stands at height {:.2f}, the ground under it at {:.2f}: a zone there misses the "
+                    "player; put it on the ground (python3 tools/levels/make_levels.py does)",
+                    place.Path(), p.y, ground));
+  }
+
   std::string NotNear(const std::string& what, const Object& point, float radius) const {
     return fmt::format(
         "{} never appears near \"{}\": no spawn box within {} m (zone and spawn ring) places one", what,
@@ -283,6 +308,7 @@ class Rules {
   }
 
   Spawnable spawnable_;
+  const HeightField* ground_ = nullptr;  // the scene's terrain, when it has one
   std::vector<const Object*> registries_;
   SceneProblems& out_;
 };

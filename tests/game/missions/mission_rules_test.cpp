@@ -63,6 +63,15 @@ Json SoundLevel() {
              {"children",
               {{{"name", "Point 1"}, {"position", {100, 0, 0}}},
                {{"name", "Point 2"}, {"position", {-100, 0, 0}}}}}},
+            {{"name", "Ground"},
+             {"components",
+              {{{"type", "TerrainCollider"},
+                {"height_field",
+                 {{"columns", 2},
+                  {"rows", 2},
+                  {"size", {400, 400}},
+                  {"origin", {-200, 0, -200}},
+                  {"heights", {0, 0, 0, 0}}}}}}}},
             {{"name", "Elsewhere"}},
             {{"name", "Find"}, {"components", {{{"type", "AchievementQuestFind"}}}}},
             {{"name", "Mission"}, {"components", {{{"type", "TaskController"}, {"tasks", tasks}}}}},
@@ -81,6 +90,16 @@ Json SoundLevel() {
                    {"task_keys_values", {{"task_key", "all"}, {"value", 1}}}},
                   {{"name", "B"}, {"achievementType", "Find"}, {"point", "Find"}}}}}}}}}}};
 }
+
+Json& Named(Json& level, const std::string& name) {
+  for (Json& o : level["objects"]) {
+    if (o.value("name", "") == name) return o;
+  }
+  throw std::logic_error("no object " + name);
+}
+Json& Tasks(Json& level) { return Named(level, "Mission")["components"][0]["tasks"]; }
+Json& Quests(Json& level) { return Named(level, "Quests")["components"][0]["QuestsList"]; }
+Json& Achievements(Json& level) { return Named(level, "Achievements")["components"][0]["achievement"]; }
 
 class MissionRulesTest : public ::testing::Test {
  protected:
@@ -102,8 +121,8 @@ class MissionRulesTest : public ::testing::Test {
     std::vector<std::string> lines;
     for (std::string line : ValidateSceneFile(*engine, path)) {
       if (line.starts_with(path)) line = "FILE" + line.substr(path.size());
-      for (const char* mine :
-           {"\"TaskController\"", "\"TaskGiverController\"", "\"AchievementController\""}) {
+      for (const char* mine : {"\"TaskController\"", "\"TaskGiverController\"", "\"AchievementController\"",
+                               "component \"MissionPoints\""}) {
         if (line.find(mine) != std::string::npos) lines.push_back(line);
       }
     }
@@ -120,60 +139,56 @@ TEST_F(MissionRulesTest, ASoundLevelPassesAndEachBrokenOneGivesItsLine) {
 
   struct Case {
     const char* kind;
-    std::function<void(Json& tasks, Json& quests, Json& achievements)> breaks;
+    std::function<void(Json& level)> breaks;
     std::string line;
   };
   const std::string mission = R"(FILE: object "Mission", component "TaskController", field )";
   const std::string quests = R"(FILE: object "Quests", component "TaskGiverController", field )";
   const std::string list = R"(FILE: object "Achievements", component "AchievementController", field )";
   const Case cases[] = {
-      {"a kind no spawn box places",
-       [](Json& t, Json&, Json&) { t[1]["task_key_value"]["task_key"] = "Lion"; },
+      {"a kind no spawn box places", [](Json& l) { Tasks(l)[1]["task_key_value"]["task_key"] = "Lion"; },
        mission +
            R"("tasks.1.task_key_value.task_key": "Lion": no creature of the level's spawn table carries this key, so none ever appears)"},
       {"a kind that lives in another area",
-       [](Json& t, Json&, Json&) { t[1]["task_key_value"]["task_key"] = "Zebra"; },
+       [](Json& l) { Tasks(l)[1]["task_key_value"]["task_key"] = "Zebra"; },
        mission +
            R"("tasks.1.task_key_value.task_key": "Zebra" never appears near "MissionPoints/Point 1": no spawn box within 30 m (zone and spawn ring) places one)"},
-      {"a place to reach without a point", [](Json& t, Json&, Json&) { t[2].erase("point"); },
+      {"a place to reach without a point", [](Json& l) { Tasks(l)[2].erase("point"); },
        mission + R"("tasks.2.point": a Reach goal is won in its zone: give it a point and a radius above 0)"},
-      {"a place the registry does not hold", [](Json& t, Json&, Json&) { t[2]["point"] = "Elsewhere"; },
+      {"a place the registry does not hold", [](Json& l) { Tasks(l)[2]["point"] = "Elsewhere"; },
        mission +
            R"("tasks.2.point": "Elsewhere" is not a child of MissionPoints: put the place there, where the mission point registry finds it)"},
-      {"a count of 0", [](Json& t, Json&, Json&) { t[1]["task_key_value"]["value"] = 0; },
+      {"a place off the ground",
+       [](Json& l) {
+         Named(l, "MissionPoints")["children"][1]["position"] = {-100, 5, 0};
+       },
+       R"(FILE: object "MissionPoints", component "MissionPoints": "MissionPoints/Point 2" stands at height 5.00, the ground under it at 0.00: a zone there misses the player; put it on the ground (python3 tools/levels/make_levels.py does))"},
+      {"a count of 0", [](Json& l) { Tasks(l)[1]["task_key_value"]["value"] = 0; },
        mission +
            R"("tasks.1.task_key_value.value": asks for 0: the goal is complete before anyone plays it; ask for 1 or more)"},
       {"a task without a place whose kind the pool lacks",
-       [](Json& t, Json&, Json&) { t[3]["task_key_value"]["task_key"] = "Meat"; },
+       [](Json& l) { Tasks(l)[3]["task_key_value"]["task_key"] = "Meat"; },
        mission +
            R"("tasks.3.task_key_value.task_key": the task has no point, so the level starts by spawning one "Meat"; the pool holds no creature under that key)"},
-      {"a level without a task", [](Json& t, Json&, Json&) { t.erase(t.size() - 1); },
+      {"a level without a task", [](Json& l) { Tasks(l).erase(Tasks(l).size() - 1); },
        mission + R"("tasks": holds 30 entries; free play and the levels 1-30 need 31)"},
-      {"a quest kind that never completes", [](Json&, Json& q, Json&) { q[1]["action_req"] = "Sleep"; },
+      {"a quest kind that never completes", [](Json& l) { Quests(l)[1]["action_req"] = "Sleep"; },
        quests +
            R"("QuestsList.1.action_req": a Sleep quest never completes: use Eat, Kill, Save, KillThemAll, Reach or Bring)"},
-      {"a quest keyed \"all\"", [](Json&, Json& q, Json&) { q[1]["quest_key_value"]["quest_key"] = "all"; },
+      {"a quest keyed \"all\"", [](Json& l) { Quests(l)[1]["quest_key_value"]["quest_key"] = "all"; },
        quests +
            R"("QuestsList.1.quest_key_value.quest_key": a counted quest needs a creature key (quests know no "all"))"},
-      {"two achievements of one name", [](Json&, Json&, Json& a) { a[1]["name"] = "A"; },
+      {"two achievements of one name", [](Json& l) { Achievements(l)[1]["name"] = "A"; },
        list +
            R"("achievement.1.name": "A" is empty or used twice: the name prefixes the stored keys, so each must be its own)"},
-      {"a find achievement without its trigger", [](Json&, Json&, Json& a) { a[1]["point"] = "Elsewhere"; },
+      {"a find achievement without its trigger", [](Json& l) { Achievements(l)[1]["point"] = "Elsewhere"; },
        list +
            R"("achievement.1.point": a find achievement needs the object of an AchievementQuestFind trigger)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
     Json level = SoundLevel();
-    Json& objects = level["objects"];
-    auto component = [&](const char* object) -> Json& {
-      for (Json& o : objects) {
-        if (o.value("name", "") == object) return o["components"][0];
-      }
-      throw std::logic_error(object);
-    };
-    c.breaks(component("Mission")["tasks"], component("Quests")["QuestsList"],
-             component("Achievements")["achievement"]);
+    c.breaks(level);
     EXPECT_EQ(Problems(level), std::vector<std::string>{c.line});
   }
 }
