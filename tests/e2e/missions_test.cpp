@@ -156,10 +156,7 @@ TEST_F(MissionsTest, ACountdownLevelKillsThePlayerWhenItsTimeRunsOut) {
   ASSERT_GT(limit, 10);
   EXPECT_EQ(Text("HUD/Countdown/Panel/Time"), "03:00");
   // The level's animals may hunt the player meanwhile: keep it alive, so that only the clock can kill it.
-  for (double left = limit - 5; left > 0; left -= 5) {
-    Set(kPlayer, "PlayerController", "stats.current_values.health", 100);
-    Step(std::min(5.0, left));
-  }
+  Survive(limit - 5);
   EXPECT_EQ(Text("HUD/Countdown/Panel/Time"), "00:05");
   EXPECT_FALSE(Active("HUD/DeadScreen"));
   Set(kPlayer, "PlayerController", "stats.current_values.health", 100);
