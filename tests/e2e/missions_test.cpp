@@ -174,9 +174,9 @@ TEST_F(MissionsTest, KillsCountForAKillTaskInsideItsZoneAndMealsForAnEatTask) {
   EXPECT_EQ(Text("HUD/MissionBox/Progress"), "1/2");
   EXPECT_EQ(Get("Mission", "TaskController", "current_task.task_key_value.value"), 1);
 
-  Restart(2);  // eat two mice
+  Restart(2);  // eat two zebras
   EXPECT_EQ(Text("HUD/MissionBox/Progress"), "0/2");
-  Hunt("Mouse");
+  Hunt("Zebra");
   EXPECT_EQ(Text("HUD/MissionBox/Progress"), "0/2") << "a kill is no meal";
   ASSERT_TRUE(Active("HUD/Eat"));
   ASSERT_TRUE(Click("HUD/Eat"));

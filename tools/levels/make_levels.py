@@ -47,7 +47,7 @@ def task(description, action, key="", value=0, point=None, radius=0, take=False)
 LEVELS = [
     task("自由模式：探索世界，找村民接任务", "KillThemAll", "", 1000),
     task("沿着箭头走到池塘边", "Reach", point=1, radius=3),
-    task("饿了：在家附近抓2只老鼠吃掉", "Eat", "Mouse", 2, radius=3),
+    task("饿了：在家附近猎2只斑马吃掉", "Eat", "Zebra", 2, radius=3),
     task("累了：回到巢穴睡一觉", "Sleep", point=2, radius=3),
     task("夜里口渴了：到池塘边喝水", "Take", point=1, radius=3, take=True),
     task("在巢穴北边的草地上猎杀2只斑马", "Kill", "Zebra", 2, point=4, radius=25),
