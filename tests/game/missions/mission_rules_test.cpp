@@ -1,5 +1,6 @@
-// The scene validator's rule that every level, quest and achievement can be won: a small sound level passes,
-// and each kind of broken level gives its own line naming the file, the object, the component and the field.
+// The scene validator's checks that every level, quest, achievement and countdown can be played: a small
+// sound level passes, and each kind of broken level gives its own line naming the file, the object, the
+// component and the field.
 #include "game/missions/mission_rules.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,7 @@ Json SoundLevel() {
                   {"origin", {-200, 0, -200}},
                   {"heights", {0, 0, 0, 0}}}}}}}},
             {{"name", "Elsewhere"}},
+            {{"name", "Countdown"}, {"components", {{{"type", "Timer"}, {"levels", {5}}, {"time", {60}}}}}},
             {{"name", "Find"}, {"components", {{{"type", "AchievementQuestFind"}}}}},
             {{"name", "Mission"}, {"components", {{{"type", "TaskController"}, {"tasks", tasks}}}}},
             {{"name", "Quests"},
@@ -122,7 +124,7 @@ class MissionRulesTest : public ::testing::Test {
     for (std::string line : ValidateSceneFile(*engine, path)) {
       if (line.starts_with(path)) line = "FILE" + line.substr(path.size());
       for (const char* mine : {"\"TaskController\"", "\"TaskGiverController\"", "\"AchievementController\"",
-                               "component \"MissionPoints\""}) {
+                               "component \"MissionPoints\"", "component \"Timer\""}) {
         if (line.find(mine) != std::string::npos) lines.push_back(line);
       }
     }
@@ -163,6 +165,13 @@ TEST_F(MissionRulesTest, ASoundLevelPassesAndEachBrokenOneGivesItsLine) {
          Named(l, "MissionPoints")["children"][1]["position"] = {-100, 5, 0};
        },
        R"(FILE: object "MissionPoints", component "MissionPoints": "MissionPoints/Point 2" stands at height 5.00, the ground under it at 0.00: a zone there misses the player; put it on the ground (python3 tools/levels/make_levels.py does))"},
+      {"a countdown level without its seconds",
+       [](Json& l) {
+         Named(l, "Countdown")["components"][0]["levels"] = {5, 6};
+       },
+       R"(FILE: object "Countdown", component "Timer", field "time": has 1 entries for 2 levels: give each level of levels its seconds)"},
+      {"a countdown on free play", [](Json& l) { Named(l, "Countdown")["components"][0]["levels"] = {0}; },
+       R"(FILE: object "Countdown", component "Timer", field "levels": entry 0: level 0 with 60 s; a countdown is for a mission level 1-30 and lasts more than 0 s)"},
       {"a count of 0", [](Json& l) { Tasks(l)[1]["task_key_value"]["value"] = 0; },
        mission +
            R"("tasks.1.task_key_value.value": asks for 0: the goal is complete before anyone plays it; ask for 1 or more)"},
