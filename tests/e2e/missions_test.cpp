@@ -114,6 +114,16 @@ class MissionsTest : public ::testing::Test {
     Step(1.6);
     EXPECT_TRUE(Active("HUD/WinScreen"));
   }
+  // The achievements panel's row titled `name`.
+  std::string RowOf(const std::string& name) {
+    const Json rows =
+        Ok({{"cmd", "get"}, {"path", "HUD/AchievementsPanel/List"}, {"field", "children"}})["value"];
+    for (const Json& row : rows) {
+      if (Text(row.get<std::string>() + "/Name") == name) return row;
+    }
+    ADD_FAILURE() << "no achievement row " << name;
+    return "";
+  }
   double TimeScaleFrozenFor(double seconds) {
     const double before = Step(0)["time"];
     return Step(seconds)["time"].get<double>() - before;
@@ -263,6 +273,17 @@ TEST_F(MissionsTest, AHoldingLevelIsWonAfterAFullMinuteWithPreyInTheMouth) {
   Survive(6);
   EXPECT_EQ(Text("HUD/MissionBox/Progress"), "1/1");
   ExpectWon();
+}
+
+TEST_F(MissionsTest, PickingUpPreyAndDyingAdvanceTheirAchievements) {
+  Launch(1);
+  HuntAndCarry("Zebra");
+  EXPECT_EQ(Text(RowOf("搬运工") + "/Progress"), "1/5");
+  Call(kPlayer, "PlayerController", "Death");
+  ASSERT_TRUE(Active("HUD/DeadScreen"));
+  EXPECT_EQ(Pref("浴火重生boolActive"), 1);
+  EXPECT_EQ(Text("HUD/NewAchievement"), "浴火重生");
+  EXPECT_EQ(Text(RowOf("百折不挠") + "/Progress"), "1/5");
 }
 
 TEST_F(MissionsTest, AQuestFromTheQuestGiverIsCountedAndPaysOnItsPanel) {
