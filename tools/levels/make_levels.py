@@ -25,7 +25,7 @@ PLACES = {
     11: ("Lake north shore", (75, -62)),
     12: ("Lake west shore", (33, -105)),
     13: ("Hills foot", (68, 92)),
-    14: ("Lookout", (80, 125)),            # the lookout rock on the highest hill
+    14: ("Lookout", (81, 121)),            # beside the lookout rock on the highest hill
     15: ("Marsh edge", (-60, -62)),
     16: ("Marsh", (-95, -95)),
 }
