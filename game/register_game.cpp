@@ -55,6 +55,7 @@
 #include "game/missions/task_giver_controller.h"
 #include "game/missions/task_giver_windows.h"
 #include "game/missions/timer.h"
+#include "game/missions/tutorial_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/follow_camera.h"
 #include "game/player/food.h"
@@ -79,6 +80,7 @@
 #include "game/ui/level_tally.h"
 #include "game/ui/loose_scrin.h"
 #include "game/ui/popup_info.h"
+#include "game/ui/radar.h"
 #include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
 #include "game/ui/statistic_box.h"
@@ -113,6 +115,7 @@ void RegisterGameTypes() {
   Registry::Register<DamagePopup>("DamagePopup");
   Registry::Register<InGamePopup>("InGamePopup");
   Registry::Register<PopupInfo>("PopupInfo");
+  Registry::Register<Radar>("Radar");
   Registry::Register<SaveNotice>("SaveNotice");
   Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<LevelTally>("LevelTally");
@@ -128,6 +131,7 @@ void RegisterGameTypes() {
   Registry::Register<SpawnZone>("SpawnZone");
   Registry::Register<LayerFinder>("LayerFinder");
   Registry::Register<TaskController>("TaskController");
+  Registry::Register<TutorialController>("TutorialController");
   Registry::Register<MissionBox>("MissionBox");
   Registry::Register<Timer>("Timer");
   Registry::Register<BringObjectToBase>("BringObjectToBase");
