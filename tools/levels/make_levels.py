@@ -100,7 +100,7 @@ QUESTS = [
     quest("吃掉1头野猪", "Eat", "Boar", 1, reward=70),
     quest("登上山顶的瞭望岩", "Reach", point=14, radius=6, reward=150),
     quest("保护森林边的野猪：赶走2只狼", "Save", "Wolf", 2, point=8, radius=30, reward=120),
-    quest("清理沼泽中央的3条蛇", "KillThemAll", "Snake", 3, point=16, radius=40, reward=120),
+    quest("清理沼泽边的3条蛇", "KillThemAll", "Snake", 3, point=15, radius=40, reward=120),
     quest("叼着猎物走到湖的北岸", "Bring", point=11, radius=6, reward=100),
     quest("在沼泽中央吃掉2条蛇", "Eat", "Snake", 2, point=16, radius=40, reward=90),
     quest("在湖的北岸猎杀1条鳄鱼", "Kill", "Crocodile", 1, point=11, radius=35, reward=150),
