@@ -107,7 +107,7 @@ QUESTS = [
 ]
 
 # Spots an achievement asks the player to find: object name and place.
-FIND_SPOTS = {"LookoutRock": PLACES[14][1], "HollowTree": (-118, 100)}
+FIND_SPOTS = {"LookoutRock": PLACES[14][1], "GreatOak": (-83, 67)}  # beside the map's old oak
 
 
 def achievement(name, text, kind, key="", value=0, reward=0, point=None):
@@ -128,7 +128,7 @@ ACHIEVEMENTS = [
     achievement("荒野传奇", "完成第30关", "PassQuest", "", 30, 1000),
     achievement("茁壮成长", "达到3级", "UpLevel", "", 3, 150),
     achievement("探险家", "登上远处的瞭望岩", "Find", reward=100, point="LookoutRock"),
-    achievement("林中秘境", "找到森林深处的空心老树", "Find", reward=150, point="HollowTree"),
+    achievement("林中秘境", "找到森林里的千年老橡树", "Find", reward=150, point="GreatOak"),
     achievement("搬运工", "叼起5只猎物", "Grap", "all", 5, 120),
     achievement("耐心的猎手", "叼住猎物2分钟", "TimeGrap", "all", 2, 120),
     achievement("浴火重生", "第一次倒下", "Dead", "", 1, 30),
