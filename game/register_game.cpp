@@ -12,6 +12,7 @@
 #include "game/allies/ally_controller.h"
 #include "game/allies/ally_script.h"
 #include "game/allies/neutral_to_ally.h"
+#include "game/autopilot/autopilot.h"
 #include "game/bridge/ad_controls.h"
 #include "game/bridge/ad_manager.h"
 #include "game/bridge/desktop_host_screens.h"
@@ -99,6 +100,7 @@ namespace wh {
 void RegisterGameTypes() {
   AddSceneRule(&CheckMissionsCanBeWon);
   Registry::Register<Loading>("Loading");
+  Registry::Register<Autopilot>("Autopilot");
   Registry::Register<MonoPull>("MonoPull");
   Registry::Register<ADManager>("ADManager");
   Registry::Register<AdControls>("AdControls");

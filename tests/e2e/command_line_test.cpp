@@ -216,6 +216,7 @@ TEST_F(CommandLineTest, TheRunScriptsDefaultsGiveWayToTheArgumentsGiven) {
       {false, {"--scene=sandbox", "--seconds=0.25"}, "ran 15 frames"},
       {false, {"--scene", "sandbox", "--frames", "4"}, "ran 4 frames"},
       {false, {"--scene", "sandbox"}, "ran 600 frames"},  // the script's own ten seconds
+      {false, {"--level", "1"}, "autoplay: level 1 won"},  // no scene: the autopilot plays one
       {true, {"--headless", "--frames", "2", "--scene", "sandbox"}, "ran 2 frames"},
   };
   for (const Case& c : cases) {
