@@ -54,6 +54,7 @@
 #include "game/missions/bring_object_to_base.h"
 #include "game/missions/mission_box.h"
 #include "game/missions/mission_points.h"
+#include "game/missions/mission_rules.h"
 #include "game/missions/quest_controll.h"
 #include "game/missions/quest_giver_ui.h"
 #include "game/missions/quest_item.h"
@@ -109,6 +110,7 @@
 namespace wh {
 
 void RegisterGameTypes() {
+  AddSceneRule(&CheckMissionsCanBeWon);
   Registry::Register<Loading>("Loading");
   Registry::Register<Autopilot>("Autopilot");
   Registry::Register<MonoPull>("MonoPull");
