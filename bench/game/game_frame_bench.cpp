@@ -47,10 +47,7 @@ struct Game {
     level = MainConroller::Instance();
     player = level->player.Get();
   }
-  ~Game() {
-    engine.Shutdown();
-    StaticData::PlayerGain = nullptr;
-  }
+  ~Game() { engine.Shutdown(); }
   int Creatures() {
     int n = level->spawn_controller->SpawnedCount();
     if (level->spawnAnt) n += level->spawnAnt->SpawnedCount();

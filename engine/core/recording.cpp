@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
 namespace {
 

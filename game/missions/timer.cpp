@@ -1,6 +1,7 @@
 #include "game/missions/timer.h"
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/core/static_data.h"
 #include "game/missions/task_controller.h"
 #include "game/player/player_controller.h"

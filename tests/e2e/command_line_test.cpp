@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/type_registry.h"
 #include "game_process.h"
 
 namespace wh::e2e {
