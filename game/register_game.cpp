@@ -43,7 +43,6 @@
 #include "game/missions/achievement_controller.h"
 #include "game/missions/achievement_quest_find.h"
 #include "game/missions/bring_object_to_base.h"
-#include "game/missions/timer.h"
 #include "game/missions/mission_box.h"
 #include "game/missions/mission_points.h"
 #include "game/missions/quest_controll.h"
@@ -54,6 +53,8 @@
 #include "game/missions/task_giver.h"
 #include "game/missions/task_giver_controller.h"
 #include "game/missions/task_giver_windows.h"
+#include "game/missions/timer.h"
+#include "game/missions/tutorial_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/follow_camera.h"
 #include "game/player/food.h"
@@ -72,12 +73,13 @@
 #include "game/ui/cd_button.h"
 #include "game/ui/damage_popup.h"
 #include "game/ui/dead_screen.h"
-#include "game/ui/level_tally.h"
 #include "game/ui/health_indicator.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
+#include "game/ui/level_tally.h"
 #include "game/ui/loose_scrin.h"
 #include "game/ui/popup_info.h"
+#include "game/ui/radar.h"
 #include "game/ui/save_notice.h"
 #include "game/ui/sounder.h"
 #include "game/ui/statistic_box.h"
@@ -111,6 +113,7 @@ void RegisterGameTypes() {
   Registry::Register<DamagePopup>("DamagePopup");
   Registry::Register<InGamePopup>("InGamePopup");
   Registry::Register<PopupInfo>("PopupInfo");
+  Registry::Register<Radar>("Radar");
   Registry::Register<SaveNotice>("SaveNotice");
   Registry::Register<DeadScreen>("DeadScreen");
   Registry::Register<LevelTally>("LevelTally");
@@ -126,6 +129,7 @@ void RegisterGameTypes() {
   Registry::Register<SpawnZone>("SpawnZone");
   Registry::Register<LayerFinder>("LayerFinder");
   Registry::Register<TaskController>("TaskController");
+  Registry::Register<TutorialController>("TutorialController");
   Registry::Register<MissionBox>("MissionBox");
   Registry::Register<Timer>("Timer");
   Registry::Register<BringObjectToBase>("BringObjectToBase");

@@ -70,6 +70,11 @@ class PhysicsWorld : public EngineSystem {
   // The same for a ball of `radius` starting at `origin` (a camera keeping clear of what stands in its view).
   std::optional<RaycastHit> SweepSphere(const glm::vec3& origin, float radius, const glm::vec3& motion,
                                         uint32_t layer_mask = kAllLayers);
+  // Every still solid on a layer in `layer_mask` that the ball meets on the way, each once with the
+  // distance at which it is first met, in no particular order (what stands in a camera's view). `hits` is
+  // cleared first and its storage reused, so a caller that keeps it allocates nothing once warm.
+  void SweepSphereAll(const glm::vec3& origin, float radius, const glm::vec3& motion,
+                      std::vector<RaycastHit>& hits, uint32_t layer_mask = kAllLayers);
 
   glm::vec3 Gravity() const { return gravity_; }
   void SetGravity(const glm::vec3& gravity);
@@ -98,6 +103,7 @@ class PhysicsWorld : public EngineSystem {
   template <bool kEveryHit>
   struct RayCallback;
   struct SweepCallback;
+  struct SweepAllCallback;
   // One convex piece of a Bullet object, for trigger overlap tests.
   struct ConvexPart {
     const btConvexShape* shape;

@@ -116,6 +116,57 @@ struct PhysicsWorld::SweepCallback : btCollisionWorld::ClosestConvexResultCallba
   btVector3 motion;
 };
 
+// Every still solid on the mask the sweep meets, nearest point of each, into a list the caller keeps.
+struct PhysicsWorld::SweepAllCallback : btCollisionWorld::ConvexResultCallback {
+  SweepAllCallback(uint32_t mask, float sweep_length, std::vector<RaycastHit>& out)
+      : layer_mask(mask), length(sweep_length), hits(out) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object.getUserIndex() != kColliderTag) return false;
+    const auto* c = static_cast<const Collider*>(object.getUserPointer());
+    return !c->built_trigger_ && (layer_mask & Layers::Bit(c->GetObject().Layer())) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool) override {
+    auto* c = static_cast<Collider*>(result.m_hitCollisionObject->getUserPointer());
+    const float distance = result.m_hitFraction * length;
+    auto same = std::find_if(hits.begin(), hits.end(), [c](const RaycastHit& h) { return h.collider == c; });
+    if (same == hits.end()) {
+      RaycastHit hit;
+      hit.distance = distance;
+      hit.point = ToGlm(result.m_hitPointLocal);
+      hit.collider = c;
+      hit.object = &c->GetObject();
+      hits.push_back(hit);
+    } else if (distance < same->distance) {
+      same->distance = distance;
+    }
+    return m_closestHitFraction;  // 1: keep going for the others
+  }
+
+  uint32_t layer_mask;
+  float length;
+  std::vector<RaycastHit>& hits;
+};
+
+void PhysicsWorld::SweepSphereAll(const glm::vec3& origin, float radius, const glm::vec3& motion,
+                                  std::vector<RaycastHit>& hits, uint32_t layer_mask) {
+  hits.clear();
+  const float length = glm::length(motion);
+  if (!(length > 0) || layer_mask == 0) return;
+  Sync();
+  if (bounds_stale_) {
+    world_->updateAabbs();
+    bounds_stale_ = false;
+  }
+  btSphereShape sphere(std::max(radius, 1e-3f));
+  const btTransform from = ToBt(origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  const btTransform to = ToBt(origin + motion, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  SweepAllCallback callback(layer_mask, length, hits);
+  world_->convexSweepTest(&sphere, from, to, callback);
+}
+
 std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const glm::vec3& motion,
                                               uint32_t layer_mask) {
   if (collider.world_ != this) return std::nullopt;

@@ -71,7 +71,15 @@ uniform vec3 u_point_color[8];
 uniform vec3 u_camera;
 uniform vec3 u_fog;
 uniform vec3 u_fog_color;
+// A 4x4 ordered dither: a model faded to alpha a keeps about a of its pixels, so faded models need no
+// sorting and no blending.
+const float kDither[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0, 3.0, 11.0, 1.0, 9.0, 15.0, 7.0,
+                                    13.0, 5.0);
 void main() {
+  if (v_color.a < 1.0) {
+    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;
+    if (v_color.a * 16.0 < kDither[cell.y * 4 + cell.x] + 0.5) discard;
+  }
   vec3 n = normalize(v_normal);
   vec3 light = mix(u_ground_ambient, u_sky_ambient, n.y * 0.5 + 0.5);
   light += u_sun_color * max(dot(n, -u_sun_direction), 0.0);

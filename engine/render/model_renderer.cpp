@@ -15,6 +15,7 @@ void ModelRenderer::Describe(TypeBuilder<ModelRenderer>& t) {
   t.Field("model", &ModelRenderer::model)
       .Field("color", &ModelRenderer::color)
       .Field("blob_shadow", &ModelRenderer::blob_shadow)
+      .Runtime("fade", &ModelRenderer::fade)
       .Runtime("animation_state", &ModelRenderer::state_)
       .Runtime("state_time", &ModelRenderer::state_time_);
 }

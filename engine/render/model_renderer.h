@@ -17,6 +17,9 @@ class ModelRenderer : public Component, public ActiveListItem {
   std::string model;      // a model name: the file name in data/models without ".json"
   glm::vec4 color{1.0f};  // multiplies every part's colour; white leaves the model as described
   bool blob_shadow = true;
+  // Set by code, not scene data: 1 draws the model solid, less lets that share of its pixels through (a
+  // screen-door dither, so it needs no sorting), 0 hides it. The camera fades what stands in its view.
+  float fade = 1.0f;
 
   static void Describe(TypeBuilder<ModelRenderer>& t);
   ~ModelRenderer() override;

@@ -93,7 +93,7 @@ void RenderSystem::DrawScene() {
       }
       continue;
     }
-    ModelStyle style{m->color, m->GetObject().Layer(), m->blob_shadow};
+    ModelStyle style{m->color * glm::vec4(1.0f, 1.0f, 1.0f, m->fade), m->GetObject().Layer(), m->blob_shadow};
     r.SubmitModel(*model, m->GetTransform().LocalToWorld(), m->Pose(), style);
   }
   for (SpriteRenderer* s : ActiveList<SpriteRenderer>::All()) {

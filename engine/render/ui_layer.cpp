@@ -1,6 +1,9 @@
 #include "engine/render/ui_layer.h"
 
+#include <cmath>
+
 #include "engine/core/log.h"
+#include "engine/ui/dot_cloud.h"
 #include "engine/ui/image_widget.h"
 #include "engine/ui/text_widget.h"
 
@@ -78,7 +81,27 @@ void UiLayer::DrawScreen(Renderer& renderer, glm::ivec2 screen_size) {
       style.line_spacing = text.line_spacing;
       renderer.SubmitUiText(
           {rect, text.text, style, item.color, text.outline_color, text.outline_width * item.scale});
+    } else if (item.dots) {
+      DrawDots(renderer, item);
     }
+  }
+}
+
+// Each dot is a quad of the one sprite, turned with the cloud about the cloud's pivot; all of them land in
+// the same vertex stream as the rest of the screen.
+void UiLayer::DrawDots(Renderer& renderer, const UiDrawItem& item) {
+  const DotCloud& cloud = *item.dots;
+  const SpriteId sprite = Resolve(renderer, cloud.sprite);
+  const glm::vec2 pivot = item.rect.position + item.rect.size * item.pivot;
+  const float angle = glm::radians(item.rotation_degrees), c = std::cos(angle), s = std::sin(angle);
+  const float unit = cloud.units_scale * item.scale;
+  const glm::vec2 size(cloud.dot_size * item.scale);
+  for (const DotCloud::Dot& dot : cloud.Dots()) {
+    if (dot.color.a <= 0.0f) continue;
+    const glm::vec2 p = dot.position * unit;
+    const glm::vec2 at = pivot + glm::vec2(p.x * c - p.y * s, p.x * s + p.y * c);
+    renderer.SubmitUiImage(
+        {{at - size * 0.5f, size, {0.5f, 0.5f}, 0.0f}, sprite, item.color * dot.color, {}, 1.0f});
   }
 }
 

@@ -1,4 +1,4 @@
-// Draws the UI module's visible images and texts (UiSystem::DrawList) over the 3D scene.
+// Draws the UI module's visible images, texts and dot clouds (UiSystem::DrawList) over the 3D scene.
 #pragma once
 
 #include <string>
@@ -20,6 +20,7 @@ class UiLayer : public ScreenLayer {
   SpriteId Resolve(Renderer& renderer, const std::string& name);
   // A run-time picture enters the atlas once; one that does not fit draws plain colour.
   SpriteId Resolve(Renderer& renderer, const UiPicture& picture);
+  void DrawDots(Renderer& renderer, const UiDrawItem& item);
   UiSystem& ui_;
   std::string data_dir_;
   std::unordered_map<std::string, SpriteId> sprites_;  // by name; unknown names draw plain colour

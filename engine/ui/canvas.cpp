@@ -11,6 +11,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
   t.Field("scale_mode", &Canvas::scale_mode)
       .Field("reference_resolution", &Canvas::reference_resolution)
       .Field("match_width_or_height", &Canvas::match_width_or_height)
+      .Field("screen_match_mode", &Canvas::screen_match_mode)
       .Field("scale_factor", &Canvas::scale_factor)
       .Field("sorting_order", &Canvas::sorting_order);
 }
@@ -40,6 +41,9 @@ float Canvas::ScaleFor(glm::vec2 screen_size) const {
   if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || screen_size.x <= 0 ||
       screen_size.y <= 0) {
     return 1.0f;
+  }
+  if (screen_match_mode == CanvasScreenMatch::Expand) {
+    return std::min(screen_size.x / reference_resolution.x, screen_size.y / reference_resolution.y);
   }
   float match = std::clamp(match_width_or_height, 0.0f, 1.0f);
   float log_width = std::log2(screen_size.x / reference_resolution.x);

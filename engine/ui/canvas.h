@@ -21,6 +21,17 @@ struct EnumNames<CanvasScaleMode> {
       {CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}};
 };
 
+// How ScaleWithScreenSize meets a screen of another shape: blend the width's and the height's scale by
+// `match_width_or_height`, or take the smaller of the two so that the canvas is never smaller than the
+// reference resolution either way (a layout made for the reference then fits every shape of screen).
+enum class CanvasScreenMatch { MatchWidthOrHeight, Expand };
+
+template <>
+struct EnumNames<CanvasScreenMatch> {
+  static constexpr std::pair<CanvasScreenMatch, const char*> values[] = {
+      {CanvasScreenMatch::MatchWidthOrHeight, "MatchWidthOrHeight"}, {CanvasScreenMatch::Expand, "Expand"}};
+};
+
 class Canvas : public Component {
  public:
   CanvasScaleMode scale_mode = CanvasScaleMode::ScaleWithScreenSize;
@@ -28,6 +39,7 @@ class Canvas : public Component {
   // With ScaleWithScreenSize: 0 follows the width, 1 the height, between blends them (logarithmically,
   // so 0.5 on a screen twice as wide and equally high scales by sqrt(2)).
   float match_width_or_height = 0.5f;
+  CanvasScreenMatch screen_match_mode = CanvasScreenMatch::MatchWidthOrHeight;
   float scale_factor = 1.0f;  // with ConstantPixelSize: screen pixels per canvas unit
   int sorting_order = 0;
 

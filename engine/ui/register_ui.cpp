@@ -3,6 +3,7 @@
 #include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dot_cloud.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/image_widget.h"
 #include "engine/ui/input_field.h"
@@ -24,6 +25,7 @@ void RegisterUiTypes() {
   Registry::Register<VerticalLayoutGroup>("VerticalLayoutGroup");
   Registry::Register<ImageWidget>("Image");
   Registry::Register<TextWidget>("Text");
+  Registry::Register<DotCloud>("DotCloud");
   Registry::Register<Button>("Button");
   Registry::Register<Slider>("Slider");
   Registry::Register<InputField>("InputField");

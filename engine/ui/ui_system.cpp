@@ -5,6 +5,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/dot_cloud.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image_widget.h"
 #include "engine/ui/input_field.h"
@@ -88,7 +89,8 @@ void UiSystem::AddGraphics(Object& object, const RectTransform* rect, const UiRe
     UiDrawItem item;
     item.image = dynamic_cast<const ImageWidget*>(graphic);
     item.text = dynamic_cast<const TextWidget*>(graphic);
-    if (!item.image && !item.text) continue;
+    item.dots = dynamic_cast<const DotCloud*>(graphic);
+    if (!item.image && !item.text && !item.dots) continue;
     item.rect = screen;
     if (rect) item.pivot = rect->pivot;
     item.rotation_degrees = object.GetTransform().EulerAngles().z;

@@ -17,14 +17,16 @@
 namespace wh {
 
 class Canvas;
+class DotCloud;
 class ImageWidget;
 class InputField;
 class TextWidget;
 
 // One visible image or text, as the renderer draws it. Valid until the next layout pass.
 struct UiDrawItem {
-  const ImageWidget* image = nullptr;  // exactly one of image and text is set
+  const ImageWidget* image = nullptr;  // exactly one of image, text and dots is set
   const TextWidget* text = nullptr;
+  const DotCloud* dots = nullptr;
   UiRect rect;                    // screen pixels, y down
   glm::vec2 pivot{0.5f};          // 0..1 in the rectangle, (0, 0) top-left
   float rotation_degrees = 0.0f;  // the object's turn about z, clockwise on screen about the pivot

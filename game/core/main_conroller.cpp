@@ -23,6 +23,7 @@
 #include "game/spawning/bot_controller.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/popup_info.h"
+#include "game/ui/radar.h"
 #include "game/ui/sounder.h"
 #include "game/ui/win_screen.h"
 
@@ -66,6 +67,7 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
       .Field("win_screen", &MainConroller::win_screen)
       .Field("win_screen_quest", &MainConroller::win_screen_quest)
       .Field("task_giver_windows", &MainConroller::task_giver_windows)
+      .Field("radar", &MainConroller::radar)
       .Field("popup", &MainConroller::popup)
       .Field("gold", &MainConroller::gold)
       .Field("dead_screen", &MainConroller::dead_screen)

@@ -38,7 +38,7 @@ class MainConroller : public Component {
   Ref<TaskController> task_controller;  // the level's mission
   Ref<AchievementController> achievement_controller;
   Ref<TaskGiverController> quest_controller;  // the quest givers
-  Ref<Radar> radar;                           // the HUD radar, read by other components; not placed yet
+  Ref<Radar> radar;                           // the HUD radar, which followers join
   Ref<PopupInfo> popup;                       // the HUD message line
   Ref<TextWidget> gold;                       // the HUD gold counter
   Ref<WinScreen> win_screen;                  // the mission win panel

@@ -17,6 +17,12 @@ constexpr uint32_t kGroundMask = 1u << Layers::kGround;
 // The share of a gap closed in `dt` by something that closes most of it in `lag` seconds.
 float Follow(float dt, float lag) { return lag > 0 ? 1.0f - std::exp(-dt * 3.0f / lag) : 1.0f; }
 
+// The model drawn for a collider's object: on the object, or on the object it is part of.
+ModelRenderer* DrawnBy(const Object& object) {
+  if (ModelRenderer* renderer = object.GetComponent<ModelRenderer>()) return renderer;
+  return object.Parent() ? object.Parent()->GetComponent<ModelRenderer>() : nullptr;
+}
+
 float Yaw(const Transform& t) {
   const glm::vec3 f = t.Forward();
   return glm::degrees(std::atan2(f.x, f.z));
@@ -32,7 +38,9 @@ void FollowCamera::Describe(TypeBuilder<FollowCamera>& t) {
       .Field("height_lag", &FollowCamera::height_lag)
       .Field("return_lag", &FollowCamera::return_lag)
       .Field("clear_radius", &FollowCamera::clear_radius)
-      .Field("nearest", &FollowCamera::nearest);
+      .Field("nearest", &FollowCamera::nearest)
+      .Field("occluder_alpha", &FollowCamera::occluder_alpha)
+      .Field("fade_time", &FollowCamera::fade_time);
 }
 
 void FollowCamera::OnAfterFrame() {
@@ -75,12 +83,16 @@ void FollowCamera::OnAfterFrame() {
   }
   placed_ = true;
 
+  Fade(dt);
+
   Transform& camera = GetTransform();
   camera.SetPosition(target + (wanted > 0 ? (eye - target) / wanted : glm::vec3(0.0f)) * distance_);
   camera.LookAt(target);
 }
 
 float FollowCamera::ClearDistance(const glm::vec3& from, const glm::vec3& to) {
+  faded_.reserve(kMaxFaded);
+  for (Faded& f : faded_) f.in_view = false;
   PhysicsWorld* world = GetEngine().GetSystem<PhysicsWorld>();
   const glm::vec3 path = to - from;
   const float length = glm::length(path);
@@ -89,10 +101,45 @@ float FollowCamera::ClearDistance(const glm::vec3& from, const glm::vec3& to) {
   // The ground: a slope rising behind the animal.
   if (auto hit = world->Raycast(from, path, length, kGroundMask))
     clear = std::min(clear, hit->distance - 0.3f);
-  // Trunks, rocks and walls, with room for the crowns and the camera's own near plane.
-  if (auto hit = world->SweepSphere(from, clear_radius, path, ~kGroundMask))
-    clear = std::min(clear, hit->distance);
+  // Trunks, rocks and walls, with room for the crowns and the camera's own near plane: what is drawn
+  // fades, the rest holds the camera in front of it.
+  world->SweepSphereAll(from, clear_radius, path * (std::max(clear, 0.0f) / length), hits_, ~kGroundMask);
+  for (const RaycastHit& hit : hits_) {
+    if (!DrawnBy(*hit.object)) clear = std::min(clear, hit.distance);
+  }
+  for (const RaycastHit& hit : hits_) {
+    ModelRenderer* renderer = DrawnBy(*hit.object);
+    if (renderer && hit.distance < clear) MarkInView(*renderer);
+  }
   return std::max(clear, 0.0f);
+}
+
+void FollowCamera::MarkInView(ModelRenderer& renderer) {
+  for (Faded& f : faded_) {
+    if (f.renderer.Get() == &renderer) {
+      f.in_view = true;
+      return;
+    }
+  }
+  if (faded_.size() < kMaxFaded) faded_.push_back({&renderer, true});
+}
+
+void FollowCamera::Fade(float dt) {
+  const float step = fade_time > 0 ? dt * (1.0f - occluder_alpha) / fade_time : 1.0f;
+  for (size_t i = 0; i < faded_.size();) {
+    ModelRenderer* renderer = faded_[i].renderer.Get();
+    if (renderer) {
+      const float goal = faded_[i].in_view ? occluder_alpha : 1.0f;
+      renderer->fade = renderer->fade > goal ? std::max(goal, renderer->fade - step)
+                                             : std::min(goal, renderer->fade + step);
+    }
+    if (!renderer || (!faded_[i].in_view && renderer->fade >= 1.0f)) {
+      faded_[i] = faded_.back();
+      faded_.pop_back();
+    } else {
+      ++i;
+    }
+  }
 }
 
 }  // namespace wh

@@ -1,6 +1,7 @@
 // The game level played through the automation console over pipes, each test from a fresh preference store:
 // the default profile, walking under the stick, hunger over time, attacking, eating and drinking at the
-// level's food and water, sleeping in the nest, and dying and coming back through a rewarded video.
+// level's food and water, sleeping in the nest, dying and coming back through a rewarded video, and the
+// camera's viewpoint in the base.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -339,6 +340,21 @@ TEST_F(GameSceneTest, PanelButtonsPlayTheClickSound) {
   Frames(1);
   EXPECT_TRUE(Active("HUD/PausePanel"));
   EXPECT_EQ(click_voices(), 1);
+}
+
+// Walking into the base's area hands the camera its base viewpoint; leaving it gives the usual one back.
+TEST_F(GameSceneTest, TheCameraLooksFromTheBaseViewpointWhileTheAnimalIsInTheBase) {
+  auto viewpoint = [this] { return Get("Player/Camera", "FollowCamera", "viewpoint").get<std::string>(); };
+  Frames(2);
+  EXPECT_EQ(viewpoint(), "Player/CameraTarget");
+  MoveTo(0, 20);
+  MoveTo(0, -15);
+  EXPECT_EQ(viewpoint(), "Player/CameraTargetInBase");
+  const double high = GetObject("Player/Camera", "position")[1];
+  MoveTo(0, 20);
+  EXPECT_EQ(viewpoint(), "Player/CameraTarget");
+  Step(2.0);
+  EXPECT_LT(GetObject("Player/Camera", "position")[1].get<double>(), high - 2.0) << "back down behind";
 }
 
 }  // namespace

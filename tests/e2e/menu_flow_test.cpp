@@ -142,7 +142,7 @@ TEST(ShopFlowTest, APurchaseSpendsGoldAndRaisesTheStatUpToTheLastLevel) {
   }
   GameProcess game(scratch, args);
   game.Send({{"cmd", "step"}, {"frames", 1}});
-  EXPECT_EQ(game.Send({{"cmd", "click"}, {"path", "Shop/Open"}})["clicked"], true);
+  EXPECT_EQ(game.Send({{"cmd", "click"}, {"path", "HUD/Upgrade"}})["clicked"], true);
   EXPECT_EQ(game.Send({{"cmd", "click"}, {"path", "Shop/Panel/Rows/health/Buy"}})["clicked"], true);
   Json values = game.Send({{"cmd", "prefs"}})["values"];
   EXPECT_EQ(values["GoldCurrent"], 400);

@@ -1,11 +1,13 @@
 // The game level in a real window (run under xvfb-run with Mesa's software renderer), driven through the
-// automation console: the HUD is drawn where the scene places it, and the player animal stands on the
-// terrain, walks under the stick and the W key and turns. Screenshots stay under build/render-artifacts/.
+// automation console: the HUD is drawn where the scene places it, the player animal stands on the terrain,
+// walks under the stick and the W key and turns, and creatures of several kinds stand around it under the
+// mission box and its arrow. Screenshots stay under build/render-artifacts/.
 #include <gtest/gtest.h>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -184,24 +186,73 @@ TEST_F(GameWindowTest, ThePlayerStandsOnTheTerrainAndWalksAndTurns) {
   Screenshot("game_player_walked");
 }
 
-TEST_F(GameWindowTest, TheMissionBoxShowsTheTaskAndTheArrowLeadsToItsPlace) {
+TEST_F(GameWindowTest, CreaturesOfSeveralKindsStandAroundThePlayerUnderTheMissionBoxAndItsArrow) {
   Ok({{"cmd", "quit"}});
   ASSERT_EQ(game->Wait(), 0);
   game = std::make_unique<GameProcess>(
-      scratch, std::vector<std::string>{"--automation", "--scene", "game", "--size", "1280x720", "--data",
-                                        DataDir(), "--prefs", scratch / "prefs.sqlite", "--level", "6"});
-  Step(3.5);  // the task's popup has faded
+      scratch,
+      std::vector<std::string>{"--automation", "--scene", "game", "--size", "1280x720", "--data", DataDir(),
+                               "--prefs", scratch / "prefs.sqlite", "--level", "6", "--seed", "3"});
+  Step(4.0);  // the task's popup has faded
+
+  // Three creatures of different kinds that the spawner placed, brought to known places ahead of the
+  // player (left near, right near, right further), turned towards the camera.
+  std::vector<std::string> kinds, paths;
+  const Json pooled = Ok({{"cmd", "tree"}, {"path", "Pull"}});
+  for (const Json& o : pooled["objects"]) {
+    const std::string path = o["path"];
+    const auto& components = o["components"];
+    if (!o["active"].get<bool>() ||
+        std::find(components.begin(), components.end(), "NPCBehaviour") == components.end())
+      continue;
+    const std::string model =
+        Ok({{"cmd", "get"}, {"path", path}, {"component", "ModelRenderer"}, {"field", "model"}})["value"];
+    if (std::find(kinds.begin(), kinds.end(), model) != kinds.end()) continue;
+    kinds.push_back(model);
+    paths.push_back(path);
+    if (kinds.size() == 3) break;
+  }
+  ASSERT_EQ(kinds.size(), 3u) << "the spawner has placed creatures of three kinds by now";
+  const double yaw = GetObject(kPlayer, "rotation_euler")[1].get<double>() * M_PI / 180.0;
+  struct Flat {
+    double x, z;
+  };
+  const Flat forward{std::sin(yaw), std::cos(yaw)}, right{std::cos(yaw), -std::sin(yaw)};
+  const double places[3][2] = {{-7, 12}, {6, 9}, {13, 17}};  // (right, ahead) of the player, units
+  for (size_t i = 0; i < 3; ++i) {
+    const double x = places[i][0], z = places[i][1];
+    Ok({{"cmd", "set"},
+        {"path", paths[i]},
+        {"field", "position"},
+        {"value", {x * right.x + z * forward.x, 0.1, x * right.z + z * forward.z}}});
+    Ok({{"cmd", "set"},
+        {"path", paths[i]},
+        {"field", "rotation_euler"},
+        {"value", {0.0, yaw * 180.0 / M_PI + 150.0, 0.0}}});
+  }
+  Step(0.05);
   const Shot shown = Screenshot("game_mission");
+  for (const std::string& path : paths)
+    Ok({{"cmd", "set"}, {"path", path}, {"field", "active"}, {"value", false}});
+  const Shot no_creatures = Screenshot("game_mission_no_creatures");
   Ok({{"cmd", "set"}, {"path", "Player/TaskArrow"}, {"field", "active"}, {"value", false}});
   Ok({{"cmd", "set"}, {"path", "HUD/MissionBox"}, {"field", "active"}, {"value", false}});
   const Shot hidden = Screenshot("game_mission_hidden");
+
+  // Each creature covers the ground where it was put.
+  const Box creatures[3] = {{"left, near", 370, 215, 445, 310},
+                            {"right, near", 845, 280, 905, 335},
+                            {"right, further", 960, 242, 1008, 284}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_GT(ChangedShare(shown, no_creatures, creatures[i]), 0.12) << creatures[i].what << ": " << kinds[i];
+  }
 
   // The box: a dark panel at the top centre, the description in white on its first line and the progress
   // with its bar below.
   const Box panel{"mission box", 390, 20, 890, 104}, task{"task line", 390, 24, 890, 64},
       progress{"progress text", 800, 70, 880, 100};
   auto white = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
-  EXPECT_GT(ChangedShare(shown, hidden, panel), 0.3) << panel.what;
+  EXPECT_GT(ChangedShare(no_creatures, hidden, panel), 0.3) << panel.what;
   EXPECT_GT(Share(shown, task, white), 0.04) << "the description's ink";
   EXPECT_LT(Share(hidden, task, white), 0.01);
   auto gold = [](Rgb p) { return p.r > 200 && p.g > 170 && p.b < 140; };

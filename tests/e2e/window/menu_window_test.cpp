@@ -131,9 +131,9 @@ TEST_P(MenuWindowTest, TheUpgradePanelFitsTheScreen) {
   // The control that opens it sits clear of the level's HUD.
   for (const char* hud : {"HUD/Gold", "HUD/MissionBox", "HUD/Achievements", "HUD/Pause", "HUD/Grab",
                           "HUD/Attack", "HUD/Level", "HUD/HpBar"}) {
-    ExpectLaidOut({"Shop/Open", hud});
+    ExpectLaidOut({"HUD/Upgrade", hud});
   }
-  Click("Shop/Open");
+  Click("HUD/Upgrade");
   Screenshot("game_shop");
   ExpectLaidOut({"Shop/Panel/Box"});
   std::vector<std::string> panel{"Shop/Panel/Title", "Shop/Panel/Crit", "Shop/Panel/Gold",

@@ -127,6 +127,16 @@ TEST(CanvasScale, FromReferenceResolution) {
   }
 }
 
+TEST(CanvasScale, ExpandTakesTheSmallerScaleSoTheReferenceFitsEitherWay) {
+  Canvas canvas;
+  canvas.reference_resolution = {1280, 720};
+  canvas.screen_match_mode = CanvasScreenMatch::Expand;
+  canvas.match_width_or_height = 1;                          // not read in this mode
+  EXPECT_NEAR(canvas.ScaleFor({800, 1280}), 0.625f, 1e-5f);  // upright: the width decides
+  EXPECT_NEAR(canvas.ScaleFor({2400, 1080}), 1.5f, 1e-5f);   // wide: the height decides
+  EXPECT_NEAR(canvas.ScaleFor({1920, 1080}), 1.5f, 1e-5f);
+}
+
 using Layout = UiFixture;
 
 TEST_F(Layout, ScaledCanvasPlacesElementsInReferenceUnits) {

@@ -1,5 +1,6 @@
 // The follow camera over a flat ground: it catches up with a turn a moment late, stays level while the
-// animal is in the air, and comes in front of a rock that stands between it and the animal.
+// animal is in the air, fades a drawn rock that stands between it and the animal, and comes in front of a
+// solid that has nothing drawn to fade.
 #include "game/player/follow_camera.h"
 
 #include <cmath>
@@ -9,6 +10,8 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/register_physics.h"
 #include "engine/physics/terrain_collider.h"
+#include "engine/render/model_renderer.h"
+#include "engine/render/render_types.h"
 #include "tests/game/game_test.h"
 
 namespace wh::testing {
@@ -18,6 +21,7 @@ class FollowCameraTest : public GameTest {
  protected:
   FollowCameraTest() {
     RegisterPhysicsTypes();
+    RegisterRenderTypes();
     engine.AddSystem(physics);
     Object& ground = engine.CreateObject("Ground");
     ground.SetLayer(Layers::kGround);
@@ -63,7 +67,30 @@ TEST_F(FollowCameraTest, StaysLevelWhileTheAnimalIsInTheAir) {
   }
 }
 
-TEST_F(FollowCameraTest, ComesInFrontOfARockBetweenItAndTheAnimal) {
+TEST_F(FollowCameraTest, FadesADrawnRockInTheViewAndBringsItBackOnceClear) {
+  Object& rock = engine.CreateObject("Rock");
+  rock.GetTransform().SetPosition({0, 2, -4});
+  rock.AddComponent<BoxCollider>().size = {3, 4, 1};
+  ModelRenderer& looks = rock.AddComponent<ModelRenderer>();
+  Object& aside = engine.CreateObject("Aside");  // a drawn rock out of the view stays solid
+  aside.GetTransform().SetPosition({12, 2, -4});
+  aside.AddComponent<BoxCollider>().size = {3, 4, 1};
+  ModelRenderer& aside_looks = aside.AddComponent<ModelRenderer>();
+
+  Frames(1, kStep);
+  EXPECT_NEAR(camera.GetTransform().Position().z, -7.0f, 0.01f) << "the camera keeps its place";
+  EXPECT_LT(looks.fade, 1.0f);
+  EXPECT_GT(looks.fade, camera.occluder_alpha) << "fading, not gone at once";
+  Frames(30, kStep);
+  EXPECT_FLOAT_EQ(looks.fade, camera.occluder_alpha);
+  EXPECT_FLOAT_EQ(aside_looks.fade, 1.0f);
+
+  rock.GetTransform().SetPosition({-12, 2, -4});
+  Frames(30, kStep);
+  EXPECT_FLOAT_EQ(looks.fade, 1.0f) << "solid again once out of the view";
+}
+
+TEST_F(FollowCameraTest, ComesInFrontOfAnUndrawnSolidBetweenItAndTheAnimal) {
   Object& rock = engine.CreateObject("Rock");
   rock.GetTransform().SetPosition({0, 2, -4});
   rock.AddComponent<BoxCollider>().size = {3, 4, 1};  // its near face at z = -3.5

@@ -107,20 +107,17 @@ class HudLayoutTest : public ::testing::Test {
 const glm::vec2 kScreens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {800, 1280}};
 // Covers the whole screen on purpose, shown one at a time over the rest.
 const std::vector<std::string> kOverlays = {"DamageFlash", "SleepImage", "PausePanel", "DeadScreen"};
-// Not yet arranged for a phone held upright: the mission box at the top and the pause panel's statistics
-// beside its buttons need the width of a landscape screen. Left out until they get a portrait arrangement.
-const std::vector<std::string> kAwaitingPortrait = {"MissionBox", "Statistics"};
 
 TEST_F(HudLayoutTest, EveryHudPieceFitsTheScreenApartFromTheOthers) {
   // Every button the level may offer, at once.
-  for (const char* piece : {"HUD/Eat", "HUD/Ally", "HUD/Sleep", "HUD/Grab", "HUD/Message"}) Show(piece, true);
+  for (const char* piece :
+       {"HUD/Eat", "HUD/Ally", "HUD/Sleep", "HUD/Grab", "HUD/Message", "HUD/NewAchievement"})
+    Show(piece, true);
   for (glm::vec2 screen : kScreens) {
     SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
     ui.SetScreenSize(screen);
     ui.UpdateLayout();
-    std::vector<std::string> skip = kOverlays;
-    skip.insert(skip.end(), kAwaitingPortrait.begin(), kAwaitingPortrait.end());
-    const std::vector<Piece> pieces = Pieces("HUD", skip);
+    const std::vector<Piece> pieces = Pieces("HUD", kOverlays);
     EXPECT_GE(pieces.size(), 14u);
     ExpectApartAndOnScreen(pieces, screen);
   }
@@ -134,7 +131,7 @@ TEST_F(HudLayoutTest, ThePanelsButtonsAndTitlesFitTheScreenApartFromEachOther) {
                    std::to_string(int(screen.y)));
       ui.SetScreenSize(screen);
       ui.UpdateLayout();
-      const std::vector<Piece> pieces = Pieces(panel, kAwaitingPortrait);
+      const std::vector<Piece> pieces = Pieces(panel);
       EXPECT_GE(pieces.size(), 3u);
       ExpectApartAndOnScreen(pieces, screen);
     }

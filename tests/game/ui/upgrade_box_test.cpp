@@ -17,7 +17,7 @@ class UpgradeBoxTest : public SceneTest {
   void LoadLevel() {
     engine.LoadSceneNow("game");
     box = Find("Shop").GetComponent<UpgradeBox>();
-    ASSERT_TRUE(Click("Shop/Open"));
+    ASSERT_TRUE(Click("HUD/Upgrade"));
   }
   std::string Row(const std::string& stat, const std::string& part) {
     return Find("Shop/Panel/Rows/" + stat + "/" + part).GetComponent<TextWidget>()->text;

@@ -119,19 +119,27 @@ TEST_F(WorldEffectsTest, InsideTheBaseTheCameraLooksFromTheBaseViewpoint) {
   Collider* body = player.GetObject().GetComponentInChildren<Collider>();
   ASSERT_TRUE(body && player.camera && player.cameraTarget && player.cameraTargetInBase);
   ASSERT_EQ(player.GetObject().Tag(), "Player");
-  Transform& camera = player.camera->GetTransform();
+  const Transform& camera = player.camera->GetTransform();
+  // The follow camera moves over to the viewpoint it is given, easing, and stays there.
+  auto distance_to = [&](const Ref<Object>& place) {
+    return glm::distance(camera.Position(), place->GetTransform().Position());
+  };
+  auto settle = [&] {
+    for (int i = 0; i < 120; ++i) engine.RunFrame(kFrame);
+  };
 
   base.OnTriggerEnter(*body);
-  EXPECT_NEAR(glm::distance(camera.Position(), player.cameraTargetInBase->GetTransform().Position()), 0,
-              1e-4);
+  settle();
+  EXPECT_LT(distance_to(player.cameraTargetInBase), 0.5f);
   base.OnTriggerExit(*body);
-  EXPECT_NEAR(glm::distance(camera.Position(), player.cameraTarget->GetTransform().Position()), 0, 1e-4);
+  settle();
+  EXPECT_LT(distance_to(player.cameraTarget), 0.5f);
 
   Collider* other = Find("Rock 1").GetComponent<Collider>();
   ASSERT_NE(other, nullptr);
   base.OnTriggerEnter(*other);
-  EXPECT_NEAR(glm::distance(camera.Position(), player.cameraTarget->GetTransform().Position()), 0, 1e-4)
-      << "only the player moves the camera";
+  settle();
+  EXPECT_LT(distance_to(player.cameraTarget), 0.5f) << "only the player moves the camera";
 }
 
 }  // namespace

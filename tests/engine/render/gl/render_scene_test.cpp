@@ -103,6 +103,25 @@ TEST_F(RenderSceneTest, TheRedBoxIsWhereTheScenePutsIt) {
   EXPECT_EQ(Count(cx + 200, cy - 10, cx + 220, cy + 10, red), 0);
 }
 
+TEST_F(RenderSceneTest, AFadedBoxLetsAboutItsShareOfPixelsThrough) {
+  const Image faded = Shoot({.red_box_alpha = 0.3f}, "scene_red_box_faded");
+  const Image gone = Shoot({.red_box_alpha = 0.0f}, "scene_red_box_gone");
+  glm::vec2 centre = ToScreen(scene_->camera, scene_->red_box_centre, kShotSize);
+  int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
+  auto red_in = [](const Image& image) {
+    return [&image](int x, int y) {
+      glm::vec3 c = Rgb(image, x, y);
+      return c.r > 100 && c.g < 40 && c.b < 40;
+    };
+  };
+  const int solid = Count(cx - 10, cy - 10, cx + 10, cy + 10, red_in(*day_));
+  const int through = Count(cx - 10, cy - 10, cx + 10, cy + 10, red_in(faded));
+  ASSERT_GT(solid, 380);
+  // A 4x4 dither at alpha 0.3 keeps 5 pixels of 16: the box's pixels in that share, the ground between.
+  EXPECT_NEAR(through, solid * 5 / 16, solid / 10);
+  EXPECT_EQ(Count(cx - 10, cy - 10, cx + 10, cy + 10, red_in(gone)), 0);
+}
+
 TEST_F(RenderSceneTest, EveryModelOfTheRowIsDrawnInItsPlace) {
   ASSERT_EQ(scene_->row.size(), 12u);
   for (const Placed& placed : scene_->row) {

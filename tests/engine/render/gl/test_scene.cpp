@@ -79,7 +79,7 @@ FrameStats DrawTestScene(Renderer& renderer, const TestScene& scene, const DrawO
   renderer.SetSun(sun);
   renderer.SubmitMesh(scene.ground_mesh, glm::mat4(1.0f));
   glm::mat4 box = glm::scale(glm::translate(glm::mat4(1.0f), scene.red_box_centre), scene.red_box_size);
-  renderer.SubmitMesh(static_cast<MeshId>(Primitive::Box), box, {0.9f, 0.05f, 0.05f, 1.0f});
+  renderer.SubmitMesh(static_cast<MeshId>(Primitive::Box), box, {0.9f, 0.05f, 0.05f, options.red_box_alpha});
   if (options.models) {
     for (const Placed& placed : scene.row) {
       renderer.SubmitModel(*scene.models.Find(placed.model), placed.world, PoseInput{});

@@ -42,6 +42,7 @@ struct DrawOptions {
   bool night = false;
   bool models = true;
   bool ui = true;
+  float red_box_alpha = 1.0f;  // below 1 the box is dithered through
 };
 
 FrameStats DrawTestScene(Renderer& renderer, const TestScene& scene, const DrawOptions& options);
