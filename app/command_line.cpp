@@ -71,6 +71,7 @@ struct Option {
 const Option kOptions[] = {
     {"--headless", false, [](CommandLine& c, auto&, auto&) { c.headless = true; }},
     {"--automation", false, [](CommandLine& c, auto&, auto&) { c.automation = true; }},
+    {"--autoplay", false, [](CommandLine& c, auto&, auto&) { c.autoplay = true; }},
     {"--help", false, [](CommandLine& c, auto&, auto&) { c.help = true; }},
     {"--validate", false, [](CommandLine& c, auto&, auto&) { c.validate.emplace(); }},
     {"--scene", true, [](CommandLine& c, auto& o, auto& v) { c.scene = ParseSceneName(o, v); }},
@@ -112,8 +113,8 @@ const Option kOptions[] = {
 void CheckReplay(const CommandLine& c, const std::set<std::string>& seen) {
   if (c.window && !c.replay) throw CommandLineError("--window only goes with --replay");
   if (!c.replay) return;
-  for (const char* option : {"--record", "--automation", "--scene", "--level", "--seed", "--prefs", "--dt",
-                             "--frames", "--seconds", "--screenshot"}) {
+  for (const char* option : {"--record", "--automation", "--autoplay", "--scene", "--level", "--seed",
+                             "--prefs", "--dt", "--frames", "--seconds", "--screenshot"}) {
     if (seen.count(option)) {
       throw CommandLineError(fmt::format("--replay takes {} from the recording: leave it out", option));
     }
@@ -174,6 +175,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     throw CommandLineError("--screenshot needs a window: leave out --headless and --automation");
   }
   if (out.screenshot && !out.frames) throw CommandLineError("--screenshot needs --frames N");
+  if (out.autoplay && (out.automation || out.screenshot)) {
+    throw CommandLineError("--autoplay plays by itself: leave out --automation and --screenshot");
+  }
   CheckReplay(out, seen);
   return out;
 }
@@ -191,6 +195,8 @@ std::string Usage() {
   --frames N        run N frames, then end
   --seconds S       run S seconds of game time, then end (not with --frames)
   --automation      read JSON commands on stdin, one reply line each on stdout (docs/automation.md)
+  --autoplay        the autopilot plays the level through the player's inputs; headless it ends at the
+                    win (exit 0), or at a death or the end of --seconds (exit 4); F2 switches it in a window
   --screenshot FILE render --frames N frames in a window, save the last one as PNG, then end
   --size WxH        window size; default: 1280x720
   --fullscreen      start fullscreen (F11 toggles)
@@ -210,7 +216,8 @@ std::string Usage() {
 
 Without --frames or --seconds a headless run goes on in real time until interrupted (Ctrl-C).
 Exit status: 0 after a normal end, 1 when the scene cannot be loaded, 2 for a bad command line or an
-unusable recording, 3 when a replay ends in another state than the recorded run.
+unusable recording, 3 when a replay ends in another state than the recorded run, 4 when the autopilot
+did not win (--autoplay).
 )";
 }
 

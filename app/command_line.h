@@ -14,6 +14,7 @@ namespace wh {
 struct CommandLine {
   bool headless = false;
   bool automation = false;
+  bool autoplay = false;  // the autopilot plays the level (headless: until it wins or dies)
   bool help = false;
   std::optional<std::string> scene;       // unset: "menu" when the data has it, else "sandbox"
   std::optional<int> level;               // mission level 1..30, 0 for free play

@@ -38,15 +38,17 @@ void InstallStopSignals() {
 
 bool StopSignalled() { return stop_signalled != 0; }
 
-uint64_t RunHeadless(Engine& engine, float dt, std::optional<int64_t> frames) {
+uint64_t RunHeadless(Engine& engine, float dt, std::optional<int64_t> frames, bool real_time,
+                     const std::function<void()>& before_frame) {
   using Clock = std::chrono::steady_clock;
   const auto frame_time = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
   auto next = Clock::now();
   uint64_t ran = 0;
   while (!StopSignalled() && !engine.QuitRequested() && (!frames || ran < static_cast<uint64_t>(*frames))) {
+    if (before_frame) before_frame();
     engine.RunFrame(dt);
     ++ran;
-    if (!frames) {
+    if (!frames && real_time) {
       next += frame_time;
       std::this_thread::sleep_until(next);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace wh {
@@ -14,8 +15,11 @@ class Engine;
 void InstallStopSignals();
 bool StopSignalled();
 
-// With `frames`, runs that many frames of `dt` as fast as it can. Without, runs frames of `dt` at the pace
-// of the clock until a stop signal. Either ends early when the game asks to quit. Returns the frames run.
-uint64_t RunHeadless(Engine& engine, float dt, std::optional<int64_t> frames);
+// With `frames`, runs that many frames of `dt` as fast as it can. Without, runs frames of `dt` until a stop
+// signal, at the pace of the clock when `real_time` (else as fast as it can). Either ends early when the
+// game asks to quit. `before_frame`, when given, runs before each frame, where input arrives. Returns the
+// frames run.
+uint64_t RunHeadless(Engine& engine, float dt, std::optional<int64_t> frames, bool real_time = true,
+                     const std::function<void()>& before_frame = {});
 
 }  // namespace wh

@@ -27,6 +27,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/sdl_input.h"
+#include "game/autopilot/autopilot.h"
 #include "game/bridge/desktop_host.h"
 #include "game/core/static_data.h"
 #include "game/register_game.h"
@@ -96,6 +97,28 @@ int CheckReplay(const CommandLine& options, const Recording& recording, const Js
   }
   Log::Info("replay of {} matches the recorded end state", *options.replay);
   return 0;
+}
+
+// Between frames, with the device's input: what the autopilot, when the scene has one, pressed last frame.
+void AutopilotInput() {
+  if (Autopilot* autopilot = Autopilot::Instance()) autopilot->DeliverInput();
+}
+
+// A headless run of the autopilot: 0 once it won; otherwise one line on why not, and 4.
+int AutoplayStatus(const CommandLine& options) {
+  if (!options.autoplay) return 0;
+  switch (Autopilot::Result) {
+    case Autopilot::Outcome::Won:
+      return 0;
+    case Autopilot::Outcome::Died:
+      return 4;  // its line is logged at the death
+    case Autopilot::Outcome::Playing:
+      break;
+  }
+  if (StopSignalled()) return 0;
+  Log::Error("autoplay: level {} not won within {:.1f} s of game time", StaticData::MissionLevel,
+             options.seconds.value_or(0));
+  return 4;
 }
 
 // --validate: every problem of the scenes named (or of all of them) on stdout, one line each.
@@ -176,6 +199,8 @@ int Run(CommandLine options) {
   Platform platform(engine, prefs, window.get(), renderer.get());
   if (options.level) StaticData::MissionLevel = *options.level;  // the level "game" starts with
   if (options.debug_panel) DebugToolsEnabled = true;
+  Autopilot::Requested = options.autoplay;
+  Autopilot::QuitAtEnd = options.autoplay && !window;
   if (window) {
     // The platform's address call; never a shell. Headless runs only log the addresses.
     engine.SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
@@ -249,12 +274,14 @@ int Run(CommandLine options) {
     console.Run(std::cin, std::cout);
   } else if (window) {
     SdlInput input(engine.GetInput(), platform.Ui());
-    RunWindowed(engine, *window, input, options.frames, options.seconds);
+    RunWindowed(engine, *window, input, options.frames, options.seconds, AutopilotInput);
   } else {
     std::optional<int64_t> frames = options.frames;
     if (options.seconds) frames = FramesCovering(*options.seconds, options.dt);
-    uint64_t ran = RunHeadless(engine, options.dt, frames);
+    // The autopilot needs no one to watch it: its run goes as fast as the machine allows.
+    uint64_t ran = RunHeadless(engine, options.dt, frames, !options.autoplay, AutopilotInput);
     Log::Info("wildhorn: ran {} frames, {:.2f} s of game time", ran, engine.GetTime().time);
+    status = AutoplayStatus(options);
   }
   if (recorder) {
     recorder->Finish(StateDigest(engine, prefs.Store(), GameDigestSelection()));

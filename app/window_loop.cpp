@@ -13,7 +13,7 @@
 namespace wh {
 
 void RunWindowed(Engine& engine, Window& window, SdlInput& input, std::optional<int64_t> frames,
-                 std::optional<double> seconds) {
+                 std::optional<double> seconds, const std::function<void()>& before_frame) {
   using Clock = std::chrono::steady_clock;
   int width = 0, height = 0;
   SDL_GetWindowSize(window.Handle(), &width, &height);
@@ -27,6 +27,7 @@ void RunWindowed(Engine& engine, Window& window, SdlInput& input, std::optional<
       HandleWindowEvent(engine, &window, event);
       input.Handle(event);  // also follows the window's size, to scale pointer positions
     }
+    if (before_frame) before_frame();
     auto now = Clock::now();
     float elapsed = std::chrono::duration<float>(now - last).count();
     last = now;

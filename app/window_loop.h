@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,9 @@ class Window;
 class SdlInput;
 
 // Runs until the window closes, the game quits, a stop signal arrives, or (when given) `frames` frames or
-// `seconds` of game time have run.
+// `seconds` of game time have run. `before_frame`, when given, runs after the device's events are read,
+// before each frame.
 void RunWindowed(Engine& engine, Window& window, SdlInput& input, std::optional<int64_t> frames,
-                 std::optional<double> seconds);
+                 std::optional<double> seconds, const std::function<void()>& before_frame = {});
 
 }  // namespace wh

@@ -78,6 +78,7 @@ set_target_properties(wildhorn PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINAR
 # Every scene in data/ passes the scene validator.
 add_test(NAME validate_data COMMAND wildhorn --validate --data ${CMAKE_SOURCE_DIR}/data)
 set_tests_properties(validate_data PROPERTIES LABELS e2e)
+include(${CMAKE_SOURCE_DIR}/cmake/autoplay_tests.cmake)
 
 # Whole-program tests: they start build/wildhorn with pipes and talk to it as a player or a tool would.
 file(GLOB wh_e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)

@@ -4,6 +4,7 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/demo_ticker.h"
+#include "engine/core/layers.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/register_physics.h"
 #include "engine/render/render_types.h"
@@ -12,6 +13,7 @@
 #include "game/allies/ally_controller.h"
 #include "game/allies/ally_script.h"
 #include "game/allies/neutral_to_ally.h"
+#include "game/autopilot/autopilot.h"
 #include "game/bridge/ad_controls.h"
 #include "game/bridge/ad_manager.h"
 #include "game/bridge/desktop_host_screens.h"
@@ -97,6 +99,7 @@ namespace wh {
 
 void RegisterGameTypes() {
   Registry::Register<Loading>("Loading");
+  Registry::Register<Autopilot>("Autopilot");
   Registry::Register<MonoPull>("MonoPull");
   Registry::Register<ADManager>("ADManager");
   Registry::Register<AdControls>("AdControls");
@@ -186,6 +189,12 @@ void RegisterGameTypes() {
   StateBehaviours::Register<NPCAttackSMB>("NPCAttackSMB");
 }
 
+void NameMapLayers() {
+  // One spawn layer per area of the map, and the critters' burrows (docs/map.md).
+  const char* names[] = {"Meadow", "Grassland", "Woods", "Lake", "Hills", "Marsh", "Burrows"};
+  for (int i = 0; i < 7; ++i) Layers::SetName(20 + i, names[i]);
+}
+
 void RegisterAllTypes() {
   RegisterCoreTypes();
   RegisterPhysicsTypes();
@@ -194,6 +203,7 @@ void RegisterAllTypes() {
   RegisterUiTypes();
   RegisterRenderTypes();
   RegisterGameTypes();
+  NameMapLayers();
 }
 
 }  // namespace wh

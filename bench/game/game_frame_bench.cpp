@@ -1,7 +1,8 @@
 // A whole game frame on the real game scene, headless: the main spawner holding a population of creatures
 // around a player who walks a fixed circle, a herd of six following it, every system on. Counters:
 // ms_per_frame, creatures (placed by both spawners) and allocs_per_frame (heap allocations counted by the
-// counting allocator of bench/counting_allocator.h), at 60 and at 1,000 creatures.
+// counting allocator of bench/counting_allocator.h), at 60 and at 1,000 creatures; and the autopilot's
+// own share of a frame at the same populations.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,6 +21,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/allies/ally.h"
 #include "game/allies/ally_controller.h"
+#include "game/autopilot/autopilot.h"
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
 #include "game/player/player_controller.h"
@@ -105,6 +107,51 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["creatures"] = game.Creatures();
 }
 BENCHMARK(BM_GameFrame)->Arg(0)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The autopilot's own share of a frame: its look round the creatures, its decision and the input it feeds,
+// timed alone (the engine's frame runs untimed around it). Counters: us_per_frame, allocs_per_frame.
+void BM_AutopilotFrame(benchmark::State& state) {
+  const int population = static_cast<int>(state.range(0));
+  Game game;
+  BotController& spawner = *game.level->spawn_controller;
+  spawner.max_objects = population;
+  spawner.destroy_radius_sqr = 150 * 150;
+  for (int i = spawner.SpawnedCount(); i < population; ++i) spawner.Spawn("");
+  Autopilot* autopilot = Autopilot::Instance();
+  autopilot->SetActive(true);
+  autopilot->SetEnabled(false);  // called by hand below, so that its time is its own
+  auto keep_alive = [&] {
+    PlayerStats& stats = game.player->Stats();
+    for (StatType s : {StatType::health, StatType::hunger, StatType::energy}) {
+      stats.SetCurrentValue(s, stats.GetMaxValue(s));
+    }
+  };
+  for (int i = 0; i < 120; ++i) {  // settle, and one whole look round
+    keep_alive();
+    game.engine.RunFrame(kFrame);
+    autopilot->OnFrame();
+    autopilot->DeliverInput();
+  }
+  double total_us = 0;
+  long allocs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    keep_alive();
+    game.engine.RunFrame(kFrame);
+    state.ResumeTiming();
+    const long before = allocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    autopilot->OnFrame();
+    autopilot->DeliverInput();
+    total_us += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    allocs += allocations.load() - before;
+  }
+  const double frames = static_cast<double>(state.iterations());
+  state.counters["us_per_frame"] = total_us / frames;
+  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+  state.counters["creatures"] = game.Creatures();
+}
+BENCHMARK(BM_AutopilotFrame)->Arg(60)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(600);
 
 }  // namespace
 

@@ -67,6 +67,7 @@ class TaskController : public Component {
   static std::string FormatTime(double seconds);
 
   const Task& Current_task() const { return current_task; }
+  bool HasTask() const { return task_set_; }  // SetTask found an entry for the level
   // The zone stands at the task's take point (each coordinate approximately equal).
   bool TaskPointMathes() const;
 

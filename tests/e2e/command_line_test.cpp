@@ -216,7 +216,8 @@ TEST_F(CommandLineTest, TheRunScriptsDefaultsGiveWayToTheArgumentsGiven) {
       {false, {"--headless", "--seconds", "0.5", "--scene", "sandbox"}, "ran 30 frames"},
       {false, {"--scene=sandbox", "--seconds=0.25"}, "ran 15 frames"},
       {false, {"--scene", "sandbox", "--frames", "4"}, "ran 4 frames"},
-      {false, {"--scene", "sandbox"}, "ran 600 frames"},  // the script's own ten seconds
+      {false, {"--scene", "sandbox"}, "ran 600 frames"},   // the script's own ten seconds
+      {false, {"--level", "1"}, "autoplay: level 1 won"},  // no scene: the autopilot plays one
       {true, {"--headless", "--frames", "2", "--scene", "sandbox"}, "ran 2 frames"},
   };
   for (const Case& c : cases) {
@@ -261,7 +262,8 @@ TEST_F(CommandLineTest, ABadSceneFileFailsNamingFileObjectAndField) {
       {"terrain",
        R"({"objects": [{"name": "Ground", "components": [{"type": "TerrainCollider", "height_field":
           {"columns": 2, "rows": 2, "size": [4, 4], "heights_file": "nowhere"}}]}]})",
-       {"terrain.json", "\"Ground\"", "\"TerrainCollider\"", "\"height_field\"", "terrain/nowhere.json: cannot be read"}},
+       {"terrain.json", "\"Ground\"", "\"TerrainCollider\"", "\"height_field\"",
+        "terrain/nowhere.json: cannot be read"}},
       {"animator",
        R"({"objects": [{"name": "Deer", "components": [{"type": "Animator", "controller": "nowhere"}]}]})",
        {"animator.json", "\"Deer\"", "\"Animator\"", "\"controller\"", "animators/nowhere.json"}},

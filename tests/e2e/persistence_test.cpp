@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "engine/core/type_registry.h"
 #include "game_process.h"
 
 namespace wh::e2e {

@@ -1,0 +1,818 @@
+#include "game/autopilot/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/engine.h"
+#include "engine/core/input.h"
+#include "engine/core/layers.h"
+#include "engine/core/log.h"
+#include "engine/core/type_registry.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image_widget.h"
+#include "engine/ui/input_feed.h"
+#include "engine/ui/ui_system.h"
+#include "game/autopilot/steering.h"
+#include "game/core/main_conroller.h"
+#include "game/core/static_data.h"
+#include "game/creatures/npc_behaviour.h"
+#include "game/missions/quest_controll.h"
+#include "game/missions/task_controller.h"
+#include "game/missions/task_giver_controller.h"
+#include "game/missions/task_giver_windows.h"
+#include "game/player/player_controller.h"
+#include "game/player/sleep.h"
+#include "game/spawning/ant_controller.h"
+#include "game/spawning/bot_controller.h"
+#include "game/ui/dead_screen.h"
+#include "game/ui/win_screen.h"
+
+namespace wh {
+
+bool Autopilot::Requested = false;
+bool Autopilot::QuitAtEnd = false;
+Autopilot::Outcome Autopilot::Result = Autopilot::Outcome::Playing;
+
+namespace {
+
+constexpr float kReach = 2.6f;         // from the reach sensor's centre (a unit ahead of the animal)
+constexpr float kThreatRange = 16;     // units: an attacker this close is a danger
+constexpr float kProbeSeconds = 0.1f;  // between looks ahead for obstacles
+constexpr float kProbeLength = 3.5f;   // units looked ahead
+constexpr float kPressSeconds = 0.3f;  // between presses of a button
+constexpr float kReviveSeconds = 10;   // real seconds the death panel may take to bring the animal back
+
+const char* AimName(int aim) {
+  static const char* const names[] = {"nothing",
+                                      "fleeing",
+                                      "going to drink",
+                                      "going to eat",
+                                      "going to sleep",
+                                      "hunting",
+                                      "fetching something to carry",
+                                      "walking to the task",
+                                      "holding on",
+                                      "looking round",
+                                      "resting"};
+  return names[aim];
+}
+
+bool Has(const std::vector<std::string>& keys, const std::string& key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+bool KeyMatches(const NPCBehaviour& npc, const std::string& key) {
+  return key.empty() || key == "all" || Has(npc.task_key, key);
+}
+
+float Flat(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
+
+}  // namespace
+
+void Autopilot::Describe(TypeBuilder<Autopilot>& t) {
+  t.Field("toggle_key", &Autopilot::toggle_key)
+      .Field("radar_range", &Autopilot::radar_range)
+      .Field("hunger_low", &Autopilot::hunger_low)
+      .Field("energy_low", &Autopilot::energy_low)
+      .Field("flee_health", &Autopilot::flee_health)
+      .Field("scan_per_frame", &Autopilot::scan_per_frame)
+      .Runtime("active", &Autopilot::active_);
+}
+
+void Autopilot::OnStart() {
+  player_ = PlayerController::Instance();
+  level_ = MainConroller::Instance();
+  Remember();
+  stuck_check_ = GetEngine().GetTime().time + 2;
+  if (Requested) SetActive(true);
+}
+
+void Autopilot::SetActive(bool on) {
+  if (active_ == on) return;
+  active_ = on;
+  Log::Info("autoplay: {}", on ? "on" : "off");
+  if (!on) {
+    FeedStick({0, 0});
+    ReleaseKeys();
+    aim_ = last_logged_ = Aim::None;
+  }
+}
+
+void Autopilot::Remember() {
+  for (Food* food : GetEngine().FindComponents<Food>(true)) {
+    if (auto* npc = dynamic_cast<NPCBehaviour*>(food)) {
+      // Food placed in the level to be carried (the spawners' creatures are pooled elsewhere).
+      if (npc->isEat && npc->isWearable) items_.emplace_back(npc);
+      continue;
+    }
+    const FoodType type = food->TypeOfFood();
+    const bool water = type == FoodType::WaterSingle || type == FoodType::WaterEndless;
+    (water ? water_ : plants_).emplace_back(food);
+  }
+  for (Sleep* nest : GetEngine().FindComponents<Sleep>(true)) nests_.emplace_back(&nest->GetObject());
+  // What stands still and blocks the way: solid colliders without a body of their own, off the ground.
+  for (Collider* collider : GetEngine().FindComponents<Collider>()) {
+    const Object& object = collider->GetObject();
+    if (collider->is_trigger || !collider->Enabled() || object.Layer() == Layers::kGround) continue;
+    if (collider->AttachedRigidbody() || object.GetComponent<Rigidbody>()) continue;
+    const Aabb bounds = collider->Bounds();
+    obstacles_.Add({bounds.min.x, bounds.min.z}, {bounds.max.x, bounds.max.z});
+  }
+  obstacles_.Build();
+}
+
+void Autopilot::OnFrame() {
+  Input& input = GetEngine().GetInput();
+  if (!toggle_key.empty() && input.GetKeyDown(toggle_key)) SetActive(!active_);
+  if (held_key_) {
+    Queue(InputEvent{.kind = InputEvent::Kind::Key, .text = held_key_, .down = false});
+    held_key_ = nullptr;
+  }
+  if (!active_ || !player_ || !level_) return;
+  if (Concluded() || Panels()) return;
+  ReadJob();
+  Look();
+  Decide();
+  if (aim_ != last_logged_ || aim_npc_.Get() != logged_npc_.Get()) {
+    last_logged_ = aim_;
+    logged_npc_ = aim_npc_;
+    const PlayerStats& stats = player_->Stats();
+    Log::Info("autoplay: {}{}{} (health {}, hunger {}, energy {})", AimName(static_cast<int>(aim_)),
+              aim_npc_ ? ": " : "", aim_npc_ ? aim_npc_->GetObject().Name() : std::string(),
+              stats[StatType::health], stats[StatType::hunger], stats[StatType::energy]);
+  }
+  Act();
+}
+
+bool Autopilot::Concluded() {
+  const Time& time = GetEngine().GetTime();
+  if (won_) return true;  // in a window the panel's buttons are the player's to press
+  if (level_->win_screen && level_->win_screen->GetObject().ActiveInHierarchy()) {
+    FeedStick({0, 0});
+    won_ = true;
+    Result = Outcome::Won;
+    Log::Info("autoplay: level {} won after {:.1f} s of game time", StaticData::MissionLevel, time.time);
+    if (QuitAtEnd) GetEngine().Quit();
+    return true;
+  }
+  const bool dead = level_->dead_screen && level_->dead_screen->ActiveInHierarchy();
+  if (!dead) {
+    dead_since_ = -1;
+    revive_asked_ = false;
+    return false;
+  }
+  FeedStick({0, 0});
+  if (dead_since_ < 0) dead_since_ = time.unscaled_time;
+  // The death panel's revive button, as a player would press it; it works when the host shows the video.
+  auto* screen = level_->dead_screen->GetComponent<DeadScreen>();
+  if (!revive_asked_ && screen && screen->replatButton) {
+    revive_asked_ = true;
+    Click(&screen->replatButton->GetObject());
+  }
+  if (time.unscaled_time - dead_since_ > kReviveSeconds && Result == Outcome::Playing) {
+    Result = Outcome::Died;
+    Log::Error("autoplay: the animal died on level {} after {:.1f} s of game time and was not revived",
+               StaticData::MissionLevel, time.time);
+    if (QuitAtEnd) GetEngine().Quit();
+  }
+  return true;
+}
+
+bool Autopilot::Panels() {
+  // The quest offer: taken in free play when no quest runs, turned down otherwise.
+  if (TaskGiverWindows* offer = level_->task_giver_windows.Get();
+      offer && offer->GetObject().ActiveInHierarchy()) {
+    FeedStick({0, 0});
+    ReadJob();
+    const bool take = StaticData::MissionLevel == 0 && !job_.action;
+    Button* button = take ? offer->AcceptQuest.Get() : nullptr;
+    if (!take && !offer->Cancels.empty()) button = offer->Cancels.front().Get();
+    if (button) Click(&button->GetObject());
+    return true;
+  }
+  WinScreen* quest_won = level_->win_screen_quest.Get();
+  if (quest_won && quest_won->GetObject().ActiveInHierarchy()) {
+    FeedStick({0, 0});
+    if (StaticData::MissionLevel == 0 && Result == Outcome::Playing) {
+      Result = Outcome::Won;
+      Log::Info("autoplay: free play's quest done after {:.1f} s of game time", GetEngine().GetTime().time);
+      if (QuitAtEnd) GetEngine().Quit();
+      return true;
+    }
+    // Once its reward has been counted up, on with the level.
+    if (Button* next = quest_won->GetObject().GetComponentInChildren<Button>()) Click(&next->GetObject());
+    return true;
+  }
+  return false;
+}
+
+void Autopilot::Click(Object* control) {
+  const float time = GetEngine().GetTime().unscaled_time;
+  if (!control || time < next_press_) return;
+  next_press_ = time + kPressSeconds;
+  Queue(InputEvent{.kind = InputEvent::Kind::Click, .text = PathOf(*control)});
+}
+
+float Autopilot::Bite(const NPCBehaviour& npc) {
+  return static_cast<float>(npc.damage) / std::max(npc.attack_cd, 0.3f);
+}
+
+bool Autopilot::Beatable(const NPCBehaviour& npc) const {
+  const int damage = std::max(StaticData::GetStatValue(StatType::damage), 1);
+  const int hits = (npc.HP() + damage - 1) / damage;
+  const float fight_seconds = static_cast<float>(hits) * std::max(player_->attack_cd, 0.3f) + 1;
+  // Whatever else is biting goes on biting during the fight.
+  const float others =
+      npc.State() == NPCBehaviour::States::Agressive ? std::max(danger_ - Bite(npc), 0.0f) : danger_;
+  const float taken = fight_seconds * (Bite(npc) + others);
+  return taken < static_cast<float>(player_->Stats()[StatType::health]) * 0.6f &&
+         player_->Stats()[StatType::energy] >= 5 * hits;
+}
+
+void Autopilot::Look() {
+  CreatureSpawner* spawners[2] = {level_->spawn_controller.Get(), level_->spawnAnt.Get()};
+  const size_t first = spawners[0] ? spawners[0]->SpawnedNodes().size() : 0;
+  const size_t total = first + (spawners[1] ? spawners[1]->SpawnedNodes().size() : 0);
+  const glm::vec3 me = player_->position();
+  auto closer = [](Sighting& best, NPCBehaviour* npc, float distance) {
+    if (!best.npc || distance < best.distance) best = Sighting{npc, distance};
+  };
+  for (int n = 0; n < scan_per_frame && total > 0; ++n) {
+    if (scan_next_ >= total) {
+      scan_next_ = 0;
+      danger_ = scan_danger_;
+      scan_danger_ = 0;
+      danger_centre_ =
+          scan_danger_centre_.w > 0 ? glm::vec3(scan_danger_centre_) / scan_danger_centre_.w : me;
+      scan_danger_centre_ = glm::vec4(0);
+      lure_ = scan_lure_;
+      scan_lure_ = Sighting{};
+      prey_ = scan_prey_, threat_ = scan_threat_, attacker_ = scan_attacker_, task_target_ = scan_task_,
+      corpse_ = scan_corpse_;
+      scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = Sighting{};
+      if (n > 0) break;  // a look round per frame at most
+    }
+    const size_t i = scan_next_++;
+    CreatureSpawner* spawner = i < first ? spawners[0] : spawners[1];
+    const auto& nodes = spawner->SpawnedNodes();
+    const size_t index = i < first ? i : i - first;
+    if (index >= nodes.size()) continue;
+    NPCBehaviour* npc = nodes[index]->NPC();
+    if (!npc || !npc->GetObject().ActiveInHierarchy() || npc->isGrap) continue;
+    const float distance = Flat(npc->position(), me);
+    if (distance > radar_range) continue;
+    if (npc->Dead()) {
+      if (npc->isWearable && npc->enable_to_eat) closer(scan_corpse_, npc, distance);
+      continue;
+    }
+    if (npc->isEat) continue;
+    const bool attacking = npc->State() == NPCBehaviour::States::Agressive;
+    if (attacking && distance < 8) scan_danger_ += Bite(*npc);
+    if ((attacking || npc->agressive) && distance < kThreatRange) {
+      // Where the biters stand, weighted by their bite and nearness: what a flight runs away from.
+      const float weight = (Bite(*npc) + 1) / (distance + 1);
+      scan_danger_centre_ += glm::vec4(npc->position() * weight, weight);
+    }
+    const bool beatable = Beatable(*npc);
+    if (!beatable) {
+      // One that attacks, or one that would if the animal came any closer: keep away from it.
+      const float provoked = npc->agressive ? std::sqrt(std::max(npc->distanceAgressive, 0.0f)) + 6 : 0;
+      if ((attacking && distance < kThreatRange) || distance < provoked) closer(scan_threat_, npc, distance);
+    } else if (attacking && distance < 6) {
+      closer(scan_attacker_, npc, distance);
+    }
+    // The weak and the peaceful first: a little further off is better than a long or biting fight.
+    if (beatable) {
+      closer(scan_prey_, npc,
+             distance + static_cast<float>(npc->HP()) * 0.1f + (npc->agressive ? 15.0f : 0.0f));
+    }
+    if (job_.key && KeyMatches(*npc, *job_.key) && beatable) {
+      const bool in_zone = !job_.zone || Flat(npc->position(), job_.place) < job_.radius;
+      closer(in_zone ? scan_task_ : scan_lure_, npc, distance);
+    }
+  }
+}
+
+float Autopilot::Share(int stat) const {
+  const auto type = static_cast<StatType>(stat);
+  const int max = player_->Stats().GetMaxValue(type);
+  return max > 0 ? static_cast<float>(player_->Stats()[type]) / static_cast<float>(max) : 1;
+}
+
+bool Autopilot::Carrying(bool* eaten) const {
+  NPCBehaviour* carried = player_->grabing ? player_->Grab.Get() : nullptr;
+  if (!carried || !carried->isGrap) return false;
+  if (eaten) *eaten = carried->isEat;
+  return true;
+}
+
+bool Autopilot::ButtonShown(const Object* button) const { return button && button->ActiveInHierarchy(); }
+
+Food* Autopilot::NearestFood(bool water) const {
+  const glm::vec3 me = player_->position();
+  Food* best = nullptr;
+  float best_distance = 0;
+  for (const Ref<Food>& food : water ? water_ : plants_) {
+    if (!food || !food->enable_to_eat || !food->GetObject().ActiveInHierarchy()) continue;
+    // Endless water also wakes an exhausted animal: worth a longer walk.
+    float distance = Flat(food->GetTransform().Position(), me);
+    if (food->TypeOfFood() == FoodType::WaterEndless || food->TypeOfFood() == FoodType::FoodEndless) {
+      distance *= 0.6f;
+    }
+    if (!best || distance < best_distance) best = food.Get(), best_distance = distance;
+  }
+  return best;
+}
+
+Object* Autopilot::NearestNest() const {
+  Object* best = nullptr;
+  float best_distance = 0;
+  for (const Ref<Object>& nest : nests_) {
+    if (!nest || !nest->ActiveInHierarchy()) continue;
+    const float distance = Flat(nest->GetTransform().Position(), player_->position());
+    if (!best || distance < best_distance) best = nest.Get(), best_distance = distance;
+  }
+  return best;
+}
+
+void Autopilot::Decide() {
+  aim_npc_ = nullptr;
+  then_ = AfterKill::Leave;
+  // What died or went since the last look round is no longer there to hunt or flee.
+  for (Sighting* living : {&prey_, &threat_, &attacker_, &task_target_, &lure_}) {
+    if (living->npc && (living->npc->Dead() || !living->npc->GetObject().ActiveInHierarchy())) *living = {};
+  }
+  if (corpse_.npc &&
+      (corpse_.npc->isGrap || !corpse_.npc->enable_to_eat || !corpse_.npc->GetObject().ActiveInHierarchy())) {
+    corpse_ = {};
+  }
+  if (Survive()) return;
+  if (job_.action) {
+    WorkAt(job_);
+    return;
+  }
+  // Free play without a quest: to the quest giver, who offers one.
+  if (level_->quest_controller && level_->quest_controller->QuestGiver &&
+      level_->quest_controller->QuestGiver->ActiveInHierarchy()) {
+    aim_ = Aim::Walk;
+    aim_point_ = level_->quest_controller->QuestGiver->GetTransform().Position();
+    aim_arrive_ = 0;
+    return;
+  }
+  if (prey_.npc) {
+    aim_ = Aim::Hunt;
+    aim_npc_ = prey_.npc;
+    then_ = Share(1) < 0.8f ? AfterKill::Eat : AfterKill::Leave;
+    return;
+  }
+  aim_ = Aim::Wander;
+}
+
+void Autopilot::ReadJob() {
+  job_ = Job{};
+  if (StaticData::MissionLevel != 0) {
+    const TaskController* tasks = level_->task_controller.Get();
+    if (!tasks || !tasks->HasTask()) return;
+    const Task& task = tasks->Current_task();
+    job_ = Job{task.action_req, &task.task_key_value.task_key,
+               task.ZoneReq(),  tasks->GetTransform().Position(),
+               task.radius,     tasks->correct_zone};
+    return;
+  }
+  // Free play: the quest the arrow follows (the first one running).
+  const TaskGiverController* quests = level_->quest_controller.Get();
+  if (!quests) return;
+  for (const Ref<QuestControll>& running : quests->ActiveQuestsList) {
+    if (!running || running->isComleted) continue;
+    const Quest& quest = running->CurrentQuest;
+    job_ = Job{quest.action_req, &quest.quest_key_value.quest_key,
+               quest.ZoneReq(),  running->GetTransform().Position(),
+               quest.radius,     running->Correct_zone};
+    return;
+  }
+}
+
+bool Autopilot::Survive() {
+  const float health = Share(0), hunger = Share(1), energy = Share(2);
+  if (threat_.npc) {
+    const float my_speed = player_->base_speed;
+    if (threat_.distance < 4 && threat_.npc->dash_speed > my_speed &&
+        threat_.npc->State() == NPCBehaviour::States::Agressive) {
+      // Too fast to get away from once it is this close: fighting back is the better chance.
+      aim_ = Aim::Hunt;
+      aim_npc_ = threat_.npc;
+      return true;
+    }
+    aim_ = Aim::Flee;
+    aim_npc_ = threat_.npc;
+    aim_point_ = danger_centre_;
+    flee_until_ = GetEngine().GetTime().time + 3;
+    return true;
+  }
+  if (aim_ == Aim::Flee && GetEngine().GetTime().time < flee_until_) {
+    // Keep going a while once out of its range, or the next look round walks straight back in.
+    aim_npc_ = logged_npc_;
+    return true;
+  }
+  // One lured to the task's place is fought there, not on the way.
+  const bool lured =
+      attacker_.npc && job_.zone && !job_.inside && job_.key && KeyMatches(*attacker_.npc.Get(), *job_.key);
+  if (attacker_.npc && !Carrying() && !lured) {
+    // An attacker it can beat, close by: fight back rather than be bitten from behind.
+    aim_ = Aim::Hunt;
+    aim_npc_ = attacker_.npc;
+    then_ = hunger < 0.8f ? AfterKill::Eat : AfterKill::Leave;
+    return true;
+  }
+  bool eaten = false;
+  const bool carrying = Carrying(&eaten);
+  const bool exhausted = player_->Stats()[StatType::energy] <= 20;
+  // Keep on until the bar is well up, so the animal does not walk off after a single bite.
+  const bool thirsty =
+      energy < energy_low || exhausted || ((aim_ == Aim::Drink || aim_ == Aim::Sleep) && energy < 0.9f);
+  const bool hungry = hunger < hunger_low || (aim_ == Aim::Eat && hunger < 0.9f);
+  if (carrying && !exhausted && hunger > 0.1f) return false;
+  if (thirsty) {
+    // A drink or a sleep, whichever is nearer: both give the energy back.
+    Food* water = NearestFood(true);
+    Object* nest = NearestNest();
+    const glm::vec3 me = player_->position();
+    if (nest &&
+        (!water || Flat(nest->GetTransform().Position(), me) < Flat(water->GetTransform().Position(), me))) {
+      aim_ = Aim::Sleep;
+      aim_point_ = nest->GetTransform().Position();
+      return true;
+    }
+    if (water) {
+      aim_ = Aim::Drink;
+      aim_point_ = water->GetTransform().Position();
+      return true;
+    }
+  }
+  if (hungry) {
+    if (corpse_.npc && corpse_.distance < 15) {
+      aim_ = Aim::Eat;
+      aim_npc_ = corpse_.npc;
+      aim_point_ = corpse_.npc->position();
+      return true;
+    }
+    if (Food* food = NearestFood(false);
+        food && Flat(food->GetTransform().Position(), player_->position()) < 40) {
+      aim_ = Aim::Eat;
+      aim_point_ = food->GetTransform().Position();
+      return true;
+    }
+    if (prey_.npc) {
+      aim_ = Aim::Hunt;
+      aim_npc_ = prey_.npc;
+      then_ = AfterKill::Eat;
+      return true;
+    }
+  }
+  // Badly hurt: a plant heals with every bite; without one, a rest at the nest while health comes back.
+  if (!carrying && (health < flee_health || (aim_ == Aim::Rest && health < 0.8f))) {
+    aim_ = Aim::Rest;
+    if (Food* food = NearestFood(false)) {
+      aim_point_ = food->GetTransform().Position();
+    } else if (Object* nest = NearestNest()) {
+      aim_point_ = nest->GetTransform().Position();
+    } else {
+      aim_point_ = player_->position();
+    }
+    return true;
+  }
+  return false;
+}
+
+void Autopilot::WorkAt(const Job& job) {
+  const glm::vec3 zone = job.place;
+  auto walk_to_zone = [&] {
+    aim_ = Aim::Walk;
+    aim_point_ = zone;
+    aim_arrive_ = 0;
+  };
+  bool eaten = false;
+  const bool carrying = Carrying(&eaten);
+  switch (*job.action) {
+    case TaskAction::Reach:
+    case TaskAction::Take:
+      walk_to_zone();
+      return;
+    case TaskAction::Bring:
+    case TaskAction::Grap:
+      if (carrying && (*job.action == TaskAction::Bring || !eaten)) {
+        walk_to_zone();
+      } else {
+        GetCarrying(false);
+      }
+      return;
+    case TaskAction::GrapEat:
+      if (carrying && eaten) {
+        walk_to_zone();
+      } else {
+        GetCarrying(true);
+      }
+      return;
+    case TaskAction::TimeGrap:
+      if (carrying) {
+        aim_ = Aim::Hold;
+      } else if (Share(1) < 0.8f && !corpse_.npc) {
+        aim_ = Aim::Eat;  // a long hold starts on a full stomach
+        if (Food* food = NearestFood(false)) aim_point_ = food->GetTransform().Position();
+      } else {
+        GetCarrying(false);
+      }
+      return;
+    case TaskAction::Sleep:
+      if (Object* nest = NearestNest()) {
+        aim_ = Aim::Sleep;
+        aim_point_ = nest->GetTransform().Position();
+      }
+      return;
+    case TaskAction::Eat:
+      if (corpse_.npc && KeyMatches(*corpse_.npc, *job.key)) {
+        aim_ = Aim::Eat;
+        aim_npc_ = corpse_.npc;
+        aim_point_ = corpse_.npc->position();
+        return;
+      }
+      HuntFor(true, job);
+      return;
+    case TaskAction::Kill:
+    case TaskAction::Save:
+    case TaskAction::KillThemAll:
+      if (carrying) {
+        Press("G");  // nothing to carry here, and a full mouth cannot bite
+        aim_ = Aim::Hold;
+        return;
+      }
+      if (job.zone && *job.action != TaskAction::KillThemAll && !task_target_.npc) {
+        // None of them in the place: one bitten outside chases the animal in, where its death counts.
+        NPCBehaviour* lure = lure_.npc.Get();
+        if (lure && lure->State() != NPCBehaviour::States::Agressive) {
+          aim_ = Aim::Hunt;
+          aim_npc_ = lure;
+          return;
+        }
+        if (lure && job.inside && lure_.distance < 5) {
+          aim_ = Aim::Hunt;
+          aim_npc_ = lure;
+          return;
+        }
+        walk_to_zone();
+        return;
+      }
+      if (job.zone && !job.inside && *job.action != TaskAction::KillThemAll) {
+        walk_to_zone();
+        return;
+      }
+      HuntFor(false, job);
+      return;
+  }
+}
+
+void Autopilot::HuntFor(bool eat, const Job& job) {
+  NPCBehaviour* target = task_target_.npc.Get();
+  if (!target && *job.action == TaskAction::KillThemAll) target = prey_.npc.Get();
+  if (target) {
+    aim_ = Aim::Hunt;
+    aim_npc_ = target;
+    then_ = eat ? AfterKill::Eat : AfterKill::Leave;
+    return;
+  }
+  // Nothing of the kind in sight: look round the task's place, or the country.
+  if (job.zone) {
+    const float time = GetEngine().GetTime().time;
+    if (time > wander_until_ || Flat(wander_point_, player_->position()) < 2) {
+      const float angle = random_.Range(0.0f, 6.2831853f);
+      const float radius = random_.Range(0.0f, job.radius * 0.8f);
+      wander_point_ = job.place + glm::vec3(std::sin(angle) * radius, 0, std::cos(angle) * radius);
+      wander_until_ = time + 8;
+    }
+    aim_ = Aim::Wander;
+    return;
+  }
+  aim_ = Aim::Wander;
+}
+
+void Autopilot::GetCarrying(bool eaten) {
+  if (Carrying()) {
+    Press("G");  // the wrong thing in the mouth: put it down
+    return;
+  }
+  if (eaten) {
+    NPCBehaviour* best = nullptr;
+    for (const Ref<NPCBehaviour>& item : items_) {
+      if (item && item->GetObject().ActiveInHierarchy() && item->enable_to_eat &&
+          (!best ||
+           Flat(item->position(), player_->position()) < Flat(best->position(), player_->position()))) {
+        best = item.Get();
+      }
+    }
+    if (best) {
+      aim_ = Aim::Grab;
+      aim_npc_ = best;
+      then_ = AfterKill::Carry;
+      return;
+    }
+    aim_ = Aim::Wander;
+    return;
+  }
+  if (corpse_.npc) {
+    aim_ = Aim::Grab;
+    aim_npc_ = corpse_.npc;
+    then_ = AfterKill::Carry;
+    return;
+  }
+  if (prey_.npc) {
+    aim_ = Aim::Hunt;
+    aim_npc_ = prey_.npc;
+    then_ = AfterKill::Carry;
+    return;
+  }
+  aim_ = Aim::Wander;
+}
+
+void Autopilot::Act() {
+  const float time = GetEngine().GetTime().time;
+  const glm::vec3 me = player_->position();
+  const glm::vec3 reach_centre = me + player_->trans().Forward();
+  Object* eat_button = player_->btn_eat_image ? &player_->btn_eat_image->GetObject() : nullptr;
+  NPCBehaviour* npc = aim_npc_.Get();
+  switch (aim_) {
+    case Aim::None:
+    case Aim::Hold:
+      FeedStick({0, 0});
+      return;
+    case Aim::Flee:
+      Steer(aim_point_, 0, true);
+      return;
+    case Aim::Drink:
+    case Aim::Eat:
+    case Aim::Rest: {
+      const glm::vec3 target = npc ? npc->position() : aim_point_;
+      if (ButtonShown(eat_button)) {
+        FeedStick({0, 0});
+        Press("E");
+        return;
+      }
+      // The button comes with walking up to food: at it without the button, step back and come again.
+      if (time < back_off_until_) {
+        FeedStick({0, -1});
+        return;
+      }
+      if (Flat(target, me) < 1.5f) back_off_until_ = time + 1;
+      Steer(target, 0.3f, false);
+      return;
+    }
+    case Aim::Sleep:
+      if (level_->sleepButton && ButtonShown(&level_->sleepButton->GetObject())) {
+        FeedStick({0, 0});
+        Press("Z");
+        return;
+      }
+      Steer(aim_point_, 0, false);
+      return;
+    case Aim::Hunt:
+    case Aim::Grab: {
+      if (!npc) return;
+      const glm::vec3 target = npc->position();
+      const float gap = Flat(target, reach_centre);
+      const float turn = std::abs(TurnDegrees(player_->trans().Forward(), target - me));
+      if (npc->Dead() || aim_ == Aim::Grab) {
+        if (then_ == AfterKill::Eat && ButtonShown(eat_button)) {
+          FeedStick({0, 0});
+          Press("E");
+          return;
+        }
+        if (then_ == AfterKill::Carry && gap < kReach - 0.4f) {
+          FeedStick({0, 0});
+          Press("G");
+          return;
+        }
+        if (then_ == AfterKill::Leave) {
+          FeedStick({0, 0});
+          return;
+        }
+        Steer(target, 0.2f, false);
+        return;
+      }
+      if (gap < kReach && turn < 50) {
+        FeedStick(StickTowards(player_->trans().Forward(), target - me, 0, 1));  // keep facing it
+        Press("J");
+        return;
+      }
+      Steer(target, 0.8f, false);
+      return;
+    }
+    case Aim::Walk:
+      Steer(aim_point_, aim_arrive_, false);
+      return;
+    case Aim::Wander:
+      if (time > wander_until_ || Flat(wander_point_, me) < 2) {
+        const float angle = random_.Range(0.0f, 6.2831853f);
+        wander_point_ = me + glm::vec3(std::sin(angle), 0, std::cos(angle)) * random_.Range(15.0f, 35.0f);
+        // Towards the middle of the country rather than into its edge.
+        wander_point_ = glm::clamp(wander_point_, glm::vec3(-90), glm::vec3(90));
+        wander_until_ = time + 12;
+      }
+      Steer(wander_point_, 1, false);
+      return;
+  }
+}
+
+void Autopilot::Steer(const glm::vec3& target, float arrive, bool away) {
+  const float time = GetEngine().GetTime().time;
+  const glm::vec3 me = player_->position();
+  const glm::vec3 facing = player_->trans().Forward();
+  glm::vec3 heading = away ? me - target : target - me;
+  heading.y = 0;
+  const float distance = away ? 100 : Flat(target, me);
+  if (distance <= arrive) {
+    FeedStick({0, 0});
+    return;
+  }
+  // Stuck against something for a while: back off turning, then try again.
+  if (time >= stuck_check_) {
+    if (Flat(stuck_from_, me) < 0.8f && stick_.y > 0.3f) {
+      unstick_until_ = time + 1.2f;
+      unstick_turn_ = -unstick_turn_;
+    }
+    stuck_from_ = me;
+    stuck_check_ = time + 2;
+  }
+  if (time < unstick_until_) {
+    FeedStick({unstick_turn_, -1});
+    return;
+  }
+  if (time >= next_probe_) {
+    next_probe_ = time + kProbeSeconds;
+    const glm::vec3 around = AroundObstacles(me, heading);
+    if (around != heading) {
+      detour_ = around;
+      detour_until_ = time + 0.6f;
+    }
+  }
+  if (time < detour_until_) heading = detour_;
+  FeedStick(StickTowards(facing, heading, distance, arrive));
+}
+
+glm::vec3 Autopilot::AroundObstacles(const glm::vec3& position, const glm::vec3& heading) {
+  if (glm::dot(heading, heading) < 1e-6f) return heading;
+  const glm::vec2 from(position.x, position.z);
+  const glm::vec3 ahead = glm::normalize(heading);
+  auto clear = [&](const glm::vec3& direction) {
+    return !obstacles_.Blocked(from, from + glm::vec2(direction.x, direction.z) * kProbeLength);
+  };
+  if (clear(ahead)) return heading;
+  // The nearest free direction to either side, trying the side the last detour took first.
+  const float first_side = glm::dot(glm::cross(ahead, detour_), glm::vec3(0, 1, 0)) > 0 ? 1.0f : -1.0f;
+  for (float degrees : {30.0f, 60.0f, 90.0f, 120.0f, 150.0f}) {
+    for (float side : {first_side, -first_side}) {
+      const float a = glm::radians(degrees * side);
+      const glm::vec3 turned(ahead.x * std::cos(a) + ahead.z * std::sin(a), 0,
+                             -ahead.x * std::sin(a) + ahead.z * std::cos(a));
+      if (clear(turned)) return turned;
+    }
+  }
+  return -ahead;
+}
+
+void Autopilot::Press(const char* key) {
+  const float time = GetEngine().GetTime().unscaled_time;
+  if (time < next_press_ || held_key_) return;
+  next_press_ = time + kPressSeconds;
+  Queue(InputEvent{.kind = InputEvent::Kind::Key, .text = key, .down = true});
+  held_key_ = key;
+}
+
+void Autopilot::Queue(InputEvent event) {
+  // Fewer than one event a frame comes from it; a full queue (no frame ran to deliver it) drops the rest.
+  if (pending_count_ < pending_.size()) pending_[pending_count_++] = std::move(event);
+}
+
+void Autopilot::DeliverInput() {
+  UiSystem* ui = GetEngine().GetSystem<UiSystem>();
+  for (size_t i = 0; i < pending_count_; ++i) {
+    if (ui) FeedInputEvent(pending_[i], GetEngine().GetInput(), *ui);
+  }
+  pending_count_ = 0;
+}
+
+void Autopilot::ReleaseKeys() {
+  if (!held_key_) return;
+  Queue(InputEvent{.kind = InputEvent::Kind::Key, .text = held_key_, .down = false});
+  held_key_ = nullptr;
+}
+
+void Autopilot::FeedStick(glm::vec2 axes) {
+  // In steps of a twentieth: a stick held steady is not fed (nor recorded) again every frame.
+  axes = glm::round(axes * 20.0f) / 20.0f;
+  if (axes == stick_) return;
+  stick_ = axes;
+  Queue(InputEvent{.kind = InputEvent::Kind::Stick, .axes = axes});
+}
+
+}  // namespace wh
