@@ -126,6 +126,14 @@ void Engine::DestroyImmediate(Object& object) {
   if (it != list->end()) list->erase(it);  // frees the subtree
 }
 
+void Engine::DestroyImmediate(Component& component) {
+  Object& object = component.GetObject();
+  life_->DestroyComponent(component);
+  auto& list = object.components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
+  if (it != list.end()) list.erase(it);
+}
+
 Object& Engine::CreateObject(std::string name, Object* parent) {
   auto object = std::make_unique<Object>(*this, std::move(name));
   Object& created = *object;

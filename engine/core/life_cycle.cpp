@@ -161,6 +161,13 @@ void LifeCycle::AppQuit(Object& root) {
   }
 }
 
+void LifeCycle::DestroyComponent(Component& c) {
+  c.running_ = false;
+  Deactivated(c);
+  if (c.created_) c.OnDestroy();
+  Forget(c);
+}
+
 // ---- the frame's calls ----
 
 template <void (Component::*kCall)()>

@@ -41,6 +41,8 @@ class LifeCycle {
   void EnabledChanged(Component& component);
   // Deactivation and destruction calls for the subtree; the caller frees it afterwards.
   void DestroyTree(Object& object);
+  // The same for one component; the caller frees it afterwards.
+  void DestroyComponent(Component& c);
   void ScheduleDestroy(Object& object);
   // Objects marked with Destroy(), also those marked while this runs. `destroy` frees one.
   template <typename F>
