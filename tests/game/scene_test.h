@@ -2,6 +2,7 @@
 // that a scene switch really loads the next scene and controls are pressed as a pointer presses them.
 #pragma once
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,14 @@ class SceneTest : public GameTest {
     if (!object) ADD_FAILURE() << "no object " << path;
     return object ? *object : engine.CreateObject("missing");
   }
-  // Presses the control as a pointer would; false when it is covered, hidden or not interactable.
-  bool Click(const std::string& path) { return ui.Click(Find(path)); }
+  // Presses the control as a pointer would; false when it is covered, hidden or not interactable, and the
+  // test's output says which.
+  bool Click(const std::string& path) {
+    std::string why;
+    const bool pressed = ui.Click(Find(path), &why);
+    if (!pressed) std::cout << "not pressed: " << why << "\n";
+    return pressed;
+  }
   std::string Scene() { return engine.ActiveScene().Name(); }
   std::vector<std::string> HostMethods() {
     std::vector<std::string> out;

@@ -5,19 +5,24 @@
 #include "game/core/main_conroller.h"
 #include "game/missions/task_controller.h"
 #include "game/missions/tutorial_controller.h"
+#include "game/ui/test_ui.h"
 
 namespace wh::testing {
 namespace {
 
 class TutorialTest : public SceneTest {
  protected:
+  // With the debug tools on, as in a debug build, so that their toggle is shown: it must not cover the button.
   TutorialTest() {
+    DebugToolsEnabled = true;
     StaticData::MissionLevel = 1;
     engine.LoadSceneNow("game");
     engine.RunFrame(kFrame);
   }
+  ~TutorialTest() override { DebugToolsEnabled = debug_tools_were_on; }
   TutorialController& Tutorial() { return *Find("HUD/Tutorial").GetComponent<TutorialController>(); }
   TaskController& Task() { return *MainConroller::Instance()->task_controller; }
+  const bool debug_tools_were_on = DebugToolsEnabled;
 };
 
 TEST_F(TutorialTest, OnePressThroughTheOnlyStepCompletesTheTaskClosesAndResumes) {
