@@ -44,9 +44,9 @@
 #include "game/missions/achievement_controller.h"
 #include "game/missions/achievement_quest_find.h"
 #include "game/missions/bring_object_to_base.h"
-#include "game/missions/timer.h"
 #include "game/missions/mission_box.h"
 #include "game/missions/mission_points.h"
+#include "game/missions/mission_rules.h"
 #include "game/missions/quest_controll.h"
 #include "game/missions/quest_giver_ui.h"
 #include "game/missions/quest_item.h"
@@ -55,6 +55,7 @@
 #include "game/missions/task_giver.h"
 #include "game/missions/task_giver_controller.h"
 #include "game/missions/task_giver_windows.h"
+#include "game/missions/timer.h"
 #include "game/missions/tutorial_controller.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/follow_camera.h"
@@ -74,10 +75,10 @@
 #include "game/ui/cd_button.h"
 #include "game/ui/damage_popup.h"
 #include "game/ui/dead_screen.h"
-#include "game/ui/level_tally.h"
 #include "game/ui/health_indicator.h"
 #include "game/ui/in_game_popup.h"
 #include "game/ui/indicator.h"
+#include "game/ui/level_tally.h"
 #include "game/ui/loose_scrin.h"
 #include "game/ui/popup_info.h"
 #include "game/ui/radar.h"
@@ -97,6 +98,7 @@
 namespace wh {
 
 void RegisterGameTypes() {
+  AddSceneRule(&CheckMissionsCanBeWon);
   Registry::Register<Loading>("Loading");
   Registry::Register<Autopilot>("Autopilot");
   Registry::Register<MonoPull>("MonoPull");

@@ -11,9 +11,14 @@
 namespace wh {
 namespace {
 
-// Turns each problem a component reports into a line in the loader's "file: object, component, field"
-// form.
-class ProblemLines : public DataProblems {
+std::vector<SceneRule>& SceneRules() {
+  static std::vector<SceneRule> rules;
+  return rules;
+}
+
+// Turns each problem a component or a scene rule reports into a line in the loader's "file: object,
+// component, field" form.
+class ProblemLines : public DataProblems, public SceneProblems {
  public:
   ProblemLines(std::vector<std::string>& lines, const std::string& file) : lines_(lines), file_(file) {}
   void At(const Object& object, const Component& component) {
@@ -23,6 +28,10 @@ class ProblemLines : public DataProblems {
     std::string line = prefix_;
     if (!field.empty()) line += ", field \"" + std::string(field) + "\"";
     lines_.push_back(line + ": " + problem);
+  }
+  void Add(const Component& at, std::string_view field, std::string problem) override {
+    At(at.GetObject(), at);
+    Add(field, std::move(problem));
   }
 
  private:
@@ -53,7 +62,15 @@ std::vector<std::string> ValidateSceneFile(Engine& engine, const std::string& pa
   }
   ProblemLines out(lines, path);
   for (const auto& root : roots) CheckTree(*root, out);
+  std::vector<const Object*> tops;
+  for (const auto& root : roots) tops.push_back(root.get());
+  for (SceneRule rule : SceneRules()) rule(tops, out);
   return lines;
+}
+
+void AddSceneRule(SceneRule rule) {
+  std::vector<SceneRule>& rules = SceneRules();
+  if (std::find(rules.begin(), rules.end(), rule) == rules.end()) rules.push_back(rule);
 }
 
 std::vector<std::string> AllSceneNames(const Engine& engine) {

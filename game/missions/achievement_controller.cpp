@@ -109,6 +109,7 @@ void AchievementController::Init() {
   if (PlayerController* player = level->player.Get()) {
     player->OnGrap.Subscribe(this, &AchievementController::CheckGrap);
     player->OnTimeGrap.Subscribe(this, &AchievementController::CheckTimeGrap);
+    player->OnDead.Subscribe(this, &AchievementController::CheckCountDead);
   }
   if (TaskController* mission = level->task_controller.Get()) {
     mission->OnComplete.Subscribe(this, &AchievementController::CheckCountQuest);

@@ -60,9 +60,11 @@ class AchievementController : public Component {
 
   void CheckKill(NPCBehaviour* npc);
   void CheckEat(NPCBehaviour* npc);
+  // The player picked a creature up (its OnGrap): counts the grab achievements of its kind.
   void CheckGrap(NPCBehaviour* npc);
   void CheckTimeGrap(NPCBehaviour* npc);
   void CheckCountQuest();
+  // The player died (its OnDead): counts every death achievement.
   void CheckCountDead();
   // The player's experience level went up.
   void CheckUpLevel();

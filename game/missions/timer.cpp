@@ -1,5 +1,7 @@
 #include "game/missions/timer.h"
 
+#include <fmt/format.h>
+
 #include "engine/core/log.h"
 #include "game/core/static_data.h"
 #include "game/missions/task_controller.h"
@@ -19,7 +21,22 @@ void Timer::Describe(TypeBuilder<Timer>& t) {
       .Runtime("totalTime", &Timer::totalTime)
       .Runtime("missionComplete", &Timer::missionComplete)
       .Bind("StartCountDown", &Timer::StartCountDown)
-      .Bind("AddTime", &Timer::AddTime);
+      .Bind("AddTime", &Timer::AddTime)
+      .Check([](const Timer& timer, DataProblems& problems) {
+        if (timer.levels.size() != timer.time.size()) {
+          problems.Add("time",
+                       fmt::format("has {} entries for {} levels: give each level of levels its seconds",
+                                   timer.time.size(), timer.levels.size()));
+        }
+        for (size_t i = 0; i < timer.levels.size() && i < timer.time.size(); ++i) {
+          if (timer.levels[i] < 1 || timer.levels[i] > 30 || timer.time[i] <= 0) {
+            problems.Add("levels",
+                         fmt::format("entry {}: level {} with {} s; a countdown is for a mission level "
+                                     "1-30 and lasts more than 0 s",
+                                     i, timer.levels[i], timer.time[i]));
+          }
+        }
+      });
 }
 
 void Timer::OnStart() {

@@ -82,7 +82,8 @@ class PlayerController : public Component {
   std::string eat_snd, drink_snd;
   Event<NPCBehaviour*> OnTimeGrap;  // a creature was picked up
   Event<NPCBehaviour*> OnDrop;      // it was put down
-  Event<NPCBehaviour*> OnGrap;      // declared for listeners; the player never raises it
+  Event<NPCBehaviour*> OnGrap;      // a creature was picked up (raised just before OnTimeGrap)
+  Event<> OnDead;                   // the player died (the death panel is up)
 
   static void Describe(TypeBuilder<PlayerController>& t);
 

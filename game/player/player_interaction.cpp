@@ -255,6 +255,7 @@ void PlayerController::Grap() {
   }
   Log::Info("Взял: {}", c->Name());
   ShowEatButton(false);
+  OnGrap.Raise(c);
   OnTimeGrap.Raise(c);
   c->isGrap = true;
 }

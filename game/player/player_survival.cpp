@@ -104,10 +104,11 @@ void PlayerController::Death() {
     anim->unscaled_time = true;
     anim->Play("Death");
   }
-  MainConroller* level = MainConroller::Instance();
-  if (!level) return;
-  if (level->dead_screen) level->dead_screen->SetActive(true);
-  level->Pause();
+  if (MainConroller* level = MainConroller::Instance()) {
+    if (level->dead_screen) level->dead_screen->SetActive(true);
+    level->Pause();
+  }
+  OnDead.Raise();
 }
 
 void PlayerController::Revival() {

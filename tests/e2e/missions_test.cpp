@@ -3,6 +3,7 @@
 // countdown level kills the player when its time runs out, kills and meals count for their tasks, a corpse
 // carried into the base is delivered once, a quest taken from the quest giver pays on its panel, and an
 // achievement advances, survives a restart and pays once when claimed.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -55,10 +56,14 @@ class MissionsTest : public ::testing::Test {
     for (const Json& line : reply["lines"]) n += line["text"] == text;
     return n;
   }
-  // Puts the animal down at the position of the object at `path` and lets the physics see it there.
+  // Puts the animal down at the position of the object at `path` (the level's places stand on the ground)
+  // and lets the physics see it there.
   void MoveToObject(const std::string& path) {
     Json p = Ok({{"cmd", "get"}, {"path", path}, {"field", "position"}})["value"];
-    Ok({{"cmd", "set"}, {"path", kPlayer}, {"field", "position"}, {"value", {p[0], 0.05, p[2]}}});
+    Ok({{"cmd", "set"},
+        {"path", kPlayer},
+        {"field", "position"},
+        {"value", {p[0], p[1].get<double>() + 0.05, p[2]}}});
     Frames(3);
   }
   Json Call(const std::string& path, const std::string& component, const std::string& method,
@@ -90,6 +95,35 @@ class MissionsTest : public ::testing::Test {
     Step(0.1);
     return prey;
   }
+  // Runs `seconds` of game time in steps, keeping the player alive against the level's animals.
+  void Survive(double seconds) {
+    for (double left = seconds; left > 0; left -= 5) {
+      Set(kPlayer, "PlayerController", "stats.current_values.health", 100);
+      Step(std::min(5.0, left));
+    }
+  }
+  // Kills a creature of `key` and picks its corpse up.
+  void HuntAndCarry(const std::string& key) {
+    Hunt(key);
+    ASSERT_TRUE(Click("HUD/Grab"));
+    ASSERT_EQ(Get(kPlayer, "PlayerController", "grabing"), true);
+  }
+  // The level is won: "WIN" logged once and the win panel open 1.5 s later.
+  void ExpectWon() {
+    EXPECT_EQ(LogCount("WIN"), 1);
+    Step(1.6);
+    EXPECT_TRUE(Active("HUD/WinScreen"));
+  }
+  // The achievements panel's row titled `name`.
+  std::string RowOf(const std::string& name) {
+    const Json rows =
+        Ok({{"cmd", "get"}, {"path", "HUD/AchievementsPanel/List"}, {"field", "children"}})["value"];
+    for (const Json& row : rows) {
+      if (Text(row.get<std::string>() + "/Name") == name) return row;
+    }
+    ADD_FAILURE() << "no achievement row " << name;
+    return "";
+  }
   double TimeScaleFrozenFor(double seconds) {
     const double before = Step(0)["time"];
     return Step(seconds)["time"].get<double>() - before;
@@ -101,7 +135,7 @@ class MissionsTest : public ::testing::Test {
 
 TEST_F(MissionsTest, ReachingTheTasksPlaceWinsTheLevelAndItsPanelPaysTheReward) {
   Launch(1);
-  EXPECT_EQ(Text("HUD/MissionBox/Task"), "前往池塘边");
+  EXPECT_EQ(Text("HUD/MissionBox/Task"), "沿着箭头走到池塘边");
   EXPECT_TRUE(Active("Player/TaskArrow"));
   const int reward = Get("Mission", "TaskController", "current_task.reward");
   ASSERT_GT(reward, 0);
@@ -126,16 +160,13 @@ TEST_F(MissionsTest, ReachingTheTasksPlaceWinsTheLevelAndItsPanelPaysTheReward) 
 }
 
 TEST_F(MissionsTest, ACountdownLevelKillsThePlayerWhenItsTimeRunsOut) {
-  Launch(3);
+  Launch(22);  // three minutes to carry prey into the marsh
   EXPECT_TRUE(Active("HUD/Countdown/Panel"));
   const double limit = Get("HUD/Countdown", "Timer", "totalTime");
   ASSERT_GT(limit, 10);
-  EXPECT_EQ(Text("HUD/Countdown/Panel/Time"), "02:30");
+  EXPECT_EQ(Text("HUD/Countdown/Panel/Time"), "03:00");
   // The level's animals may hunt the player meanwhile: keep it alive, so that only the clock can kill it.
-  for (double left = limit - 5; left > 0; left -= 5) {
-    Set(kPlayer, "PlayerController", "stats.current_values.health", 100);
-    Step(std::min(5.0, left));
-  }
+  Survive(limit - 5);
   EXPECT_EQ(Text("HUD/Countdown/Panel/Time"), "00:05");
   EXPECT_FALSE(Active("HUD/DeadScreen"));
   Set(kPlayer, "PlayerController", "stats.current_values.health", 100);
@@ -146,12 +177,12 @@ TEST_F(MissionsTest, ACountdownLevelKillsThePlayerWhenItsTimeRunsOut) {
 }
 
 TEST_F(MissionsTest, KillsCountForAKillTaskInsideItsZoneAndMealsForAnEatTask) {
-  Launch(4);  // kill three boars near the big rock
-  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "0/3");
+  Launch(5);  // kill two zebras on the meadow north of the nest
+  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "0/2");
   MoveToObject(Get("Mission", "TaskController", "current_task.point"));
-  Hunt("Boar");
-  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "1/3");
-  EXPECT_EQ(Get("Mission", "TaskController", "current_task.task_key_value.value"), 2);
+  Hunt("Zebra");
+  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "1/2");
+  EXPECT_EQ(Get("Mission", "TaskController", "current_task.task_key_value.value"), 1);
 
   Restart(2);  // eat two zebras
   EXPECT_EQ(Text("HUD/MissionBox/Progress"), "0/2");
@@ -194,6 +225,67 @@ TEST_F(MissionsTest, ArrivingWithTheMeatChunkInTheMouthWinsTheCarryingLevel) {
   EXPECT_EQ(LogCount("WIN"), 1);
 }
 
+// The killing levels on their own data: every kill inside the zone counts, the last one wins.
+TEST_F(MissionsTest, KillThemAllAndSaveLevelsAreWonByKillingInsideTheirZone) {
+  struct Case {
+    int level;
+    const char* prey;
+    int kills;
+  };
+  for (const Case& c : {Case{6, "Boar", 3}, Case{11, "Wolf", 3}}) {
+    SCOPED_TRACE(c.level);
+    if (game)
+      Restart(c.level);
+    else
+      Launch(c.level);
+    ASSERT_EQ(Get("Mission", "TaskController", "current_task.task_key_value.value"), c.kills);
+    MoveToObject(Get("Mission", "TaskController", "current_task.point"));
+    for (int i = 0; i < c.kills; ++i) {
+      EXPECT_EQ(LogCount("WIN"), 0) << i << " kills";
+      Hunt(c.prey);
+    }
+    EXPECT_EQ(Text("HUD/MissionBox/Progress"), fmt::format("{0}/{0}", c.kills));
+    ExpectWon();
+  }
+}
+
+// The carrying levels: a corpse carried to the place wins Bring and Grap.
+TEST_F(MissionsTest, BringAndGrapLevelsAreWonByCarryingACorpseToTheirPlace) {
+  for (int level : {9, 7}) {
+    SCOPED_TRACE(level);
+    if (game)
+      Restart(level);
+    else
+      Launch(level);
+    HuntAndCarry("Zebra");
+    EXPECT_EQ(LogCount("WIN"), 0);
+    MoveToObject(Get("Mission", "TaskController", "current_task.point"));
+    ExpectWon();
+  }
+}
+
+TEST_F(MissionsTest, AHoldingLevelIsWonAfterAFullMinuteWithPreyInTheMouth) {
+  Launch(12);  // hold a zebra for a minute
+  HuntAndCarry("Zebra");
+  EXPECT_TRUE(Active("HUD/MissionBox/GrabTime"));
+  Survive(55);
+  EXPECT_EQ(LogCount("WIN"), 0);
+  Survive(6);
+  EXPECT_EQ(Text("HUD/MissionBox/Progress"), "1/1");
+  ExpectWon();
+}
+
+TEST_F(MissionsTest, PickingUpPreyAndDyingAdvanceTheirAchievements) {
+  Launch(1);
+  HuntAndCarry("Zebra");
+  EXPECT_EQ(Text(RowOf("搬运工") + "/Progress"), "1/5");
+  Call(kPlayer, "PlayerController", "Death");
+  ASSERT_TRUE(Active("HUD/DeadScreen"));
+  EXPECT_EQ(Pref("浴火重生boolActive"), 1);
+  EXPECT_EQ(Text("HUD/NewAchievement"), "浴火重生");
+  EXPECT_EQ(Text(RowOf("百折不挠") + "/Progress"), "1/5");
+}
+
 TEST_F(MissionsTest, AQuestFromTheQuestGiverIsCountedAndPaysOnItsPanel) {
   Launch(0);
   EXPECT_FALSE(Active("HUD/QuestWindow"));
@@ -225,7 +317,7 @@ TEST_F(MissionsTest, AQuestFromTheQuestGiverIsCountedAndPaysOnItsPanel) {
 
 TEST_F(MissionsTest, AnAchievementAdvancesSurvivesARestartAndPaysOnceWhenClaimed) {
   Launch(1);
-  const std::string row = "HUD/AchievementsPanel/List/Row 6";  // the find achievement
+  const std::string row = "HUD/AchievementsPanel/List/Row 9";  // the find achievement
   const std::string name = Text(row + "/Name");
   ASSERT_EQ(name, "探险家");
   EXPECT_EQ(Get(row + "/Claim", "Button", "interactable"), false);
@@ -235,7 +327,7 @@ TEST_F(MissionsTest, AnAchievementAdvancesSurvivesARestartAndPaysOnceWhenClaimed
   EXPECT_EQ(Text("HUD/NewAchievement"), name);
 
   Restart(1);
-  const std::string top = "HUD/AchievementsPanel/List/Row 6";
+  const std::string top = "HUD/AchievementsPanel/List/Row 9";
   EXPECT_EQ(Get(top + "/Claim", "Button", "interactable"), true) << "still claimable after a restart";
   const Json children =
       Ok({{"cmd", "get"}, {"path", "HUD/AchievementsPanel/List"}, {"field", "children"}})["value"];

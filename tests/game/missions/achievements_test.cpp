@@ -157,5 +157,34 @@ TEST_F(AchievementsTest, ClearingStartsEveryAchievementAgainFromTheScene) {
   EXPECT_EQ(Progress(2), "0/2");
 }
 
+TEST_F(AchievementsTest, PickingUpCreaturesAndDyingAdvanceTheGrabAndDeathAchievements) {
+  StartLevel(R"([
+    {"name": "搬运", "achievementType": "Grap", "task_keys_values": {"task_key": "zebra", "value": 2},
+     "achievementAttribute": "HUD/Rows/Row 1"},
+    {"name": "倒下", "achievementType": "Dead", "task_keys_values": {"value": 2},
+     "achievementAttribute": "HUD/Rows/Row 2"}])");
+  auto pick_up = [this](const char* kind) {
+    NPCBehaviour& corpse = Creature({kind});
+    corpse.isWearable = true;
+    corpse.isDead = true;
+    player->Interractable_Enter(&corpse);
+    player->Grap();
+    EXPECT_TRUE(player->grabing) << kind;
+    player->Grap();  // and put down again
+  };
+  pick_up("zebra");
+  pick_up("mouse");
+  EXPECT_EQ(Progress(1), "1/2") << "a grab of another kind does not count";
+  pick_up("zebra");
+  EXPECT_TRUE(A(0).isActive);
+
+  player->Death();
+  EXPECT_EQ(Progress(2), "1/2");
+  EXPECT_EQ(prefs->GetInt("倒下value"), 1) << "kept for the next run";
+  player->Revival();
+  player->Death();
+  EXPECT_TRUE(A(1).isActive);
+}
+
 }  // namespace
 }  // namespace wh
