@@ -4,6 +4,7 @@
 #include "engine/animation/state_behaviour.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/demo_ticker.h"
+#include "engine/core/layers.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/register_physics.h"
 #include "engine/render/render_types.h"
@@ -190,6 +191,12 @@ void RegisterGameTypes() {
   StateBehaviours::Register<NPCAttackSMB>("NPCAttackSMB");
 }
 
+void NameMapLayers() {
+  // One spawn layer per area of the map, and the critters' burrows (docs/map.md).
+  const char* names[] = {"Meadow", "Grassland", "Woods", "Lake", "Hills", "Marsh", "Burrows"};
+  for (int i = 0; i < 7; ++i) Layers::SetName(20 + i, names[i]);
+}
+
 void RegisterAllTypes() {
   RegisterCoreTypes();
   RegisterPhysicsTypes();
@@ -198,6 +205,7 @@ void RegisterAllTypes() {
   RegisterUiTypes();
   RegisterRenderTypes();
   RegisterGameTypes();
+  NameMapLayers();
 }
 
 }  // namespace wh

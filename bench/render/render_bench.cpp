@@ -1,18 +1,22 @@
 // Renders terrain, 200 walking creatures with health bars, clouds and a full HUD at 1280x720 through the
-// OpenGL backend. Reports the CPU time our renderer spends preparing each frame (submission, culling,
-// posing, batching; not the driver), draw calls per frame and frames per second. Runs under Xvfb, or with
-// no X server at all through SDL's offscreen driver.
+// OpenGL backend; then the same with the game's map (its ground, water and every piece of scenery) seen from
+// the lookout hilltop and from high above the whole map. Reports the CPU time our renderer spends preparing
+// each frame (submission, culling, posing, batching; not the driver), draw calls per frame and frames per
+// second. Runs under Xvfb, or with no X server at all through SDL's offscreen driver.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/height_field.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/renderer.h"
+#include "engine/render/scenery.h"
 #include "engine/render/terrain_mesh.h"
 #include "engine/render/window.h"
 
@@ -34,6 +38,44 @@ HeightField Hills() {
     }
   }
   return g;
+}
+
+nlohmann::json ReadJson(const std::string& path) {
+  std::ifstream in(path);
+  return nlohmann::json::parse(in);
+}
+
+// The game's map as the game draws it: ground and water meshes and the scenery's cells.
+struct GameMap {
+  HeightField ground, water;
+  struct Kind {
+    std::vector<InstanceCell> cells;
+    float draw_distance;
+  };
+  std::vector<Kind> scenery;
+};
+
+GameMap LoadGameMap(const ModelLibrary& models) {
+  GameMap map;
+  for (HeightField* field : {&map.ground, &map.water}) {
+    field->columns = field->rows = 129;
+    field->size = {384.0f, 384.0f};
+    field->origin = {-192.0f, 0.0f, -192.0f};
+  }
+  const std::string data = WH_SOURCE_DIR "/data/";
+  map.ground.heights = ReadJson(data + "terrain/game.json")["heights"].get<std::vector<float>>();
+  map.water.heights = ReadJson(data + "terrain/game_water.json")["heights"].get<std::vector<float>>();
+  const nlohmann::json scenery = ReadJson(data + "prefabs/map_scenery.json");
+  for (const auto& child : scenery["object"]["children"]) {
+    for (const auto& c : child["components"]) {
+      const Model* model = models.Find(c["model"]);
+      if (c["type"] != "Scenery" || model == nullptr) continue;
+      map.scenery.push_back({BuildInstanceCells(*model, c["instances"].get<std::vector<SceneryInstance>>(),
+                                                c.value("cell_size", 32.0f)),
+                             c.value("draw_distance", 0.0f)});
+    }
+  }
+  return map;
 }
 
 struct Creature {
@@ -78,7 +120,10 @@ void SubmitHud(Renderer& r, float t, SpriteId circle, SpriteId rounded) {
   r.SubmitUiText({{{340, 660}, {600, 30}}, "任务: 吃掉 5 只斑马", style, {1, 1, 1, 1}});
 }
 
+enum class View { Creatures, Lookout, WholeMap };
+
 void BM_RenderScene(benchmark::State& state) {
+  const View view = static_cast<View>(state.range(0));
   // Without an X server use SDL's offscreen (EGL) driver, so the benchmark runs anywhere.
   if (std::getenv("DISPLAY") == nullptr) setenv("SDL_VIDEODRIVER", "offscreen", 0);
   std::unique_ptr<Window> window;
@@ -95,10 +140,13 @@ void BM_RenderScene(benchmark::State& state) {
     state.SkipWithError("no font");
     return;
   }
-  HeightField ground = Hills();
-  MeshId terrain = renderer.AddMesh(BuildTerrainMesh(ground));
-  renderer.SetGround(&ground);
   ModelLibrary models = ModelLibrary::LoadFolder(WH_SOURCE_DIR "/data/models");
+  GameMap map;
+  if (view != View::Creatures) map = LoadGameMap(models);
+  HeightField ground = view == View::Creatures ? Hills() : map.ground;
+  MeshId terrain = renderer.AddMesh(BuildTerrainMesh(ground));
+  MeshId water = view == View::Creatures ? -1 : renderer.AddMesh(BuildTerrainMesh(map.water));
+  renderer.SetGround(&ground);
   std::vector<const Model*> kinds;
   for (const auto& [name, model] : models.All()) kinds.push_back(&model);
 
@@ -123,12 +171,21 @@ void BM_RenderScene(benchmark::State& state) {
   Camera camera;
   camera.position = {0.0f, 9.0f, -6.0f};
   camera.rotation = glm::angleAxis(glm::radians(15.0f), glm::vec3(1, 0, 0));
+  if (view == View::Lookout) {  // from the hilltop towards the middle of the map
+    camera.position = {82.0f, 46.0f, 121.0f};
+    camera.rotation = glm::angleAxis(glm::radians(205.0f), glm::vec3(0, 1, 0)) *
+                      glm::angleAxis(glm::radians(12.0f), glm::vec3(1, 0, 0));
+  } else if (view == View::WholeMap) {  // high above the south edge, every part of the map in view
+    camera.position = {0.0f, 250.0f, -300.0f};
+    camera.rotation = glm::angleAxis(glm::radians(40.0f), glm::vec3(1, 0, 0));
+  }
+  camera.far_plane = 700.0f;
   RenderSettings settings;
   SpriteId circle = renderer.Sprites().Find("circle"), rounded = renderer.Sprites().Find("rounded");
   std::vector<std::string> damage;
   for (int i = 0; i < 10; ++i) damage.push_back(fmt::format("-{}", 10 + i));
 
-  double submit_ms = 0.0, draw_calls = 0.0;
+  double submit_ms = 0.0, draw_calls = 0.0, instances = 0.0;
   int frames = 0;
   float t = 0.0f;
   auto start = std::chrono::steady_clock::now();
@@ -138,6 +195,10 @@ void BM_RenderScene(benchmark::State& state) {
     renderer.BeginFrame(camera, settings, window->DrawableSize());
     renderer.SetSun({});
     renderer.SubmitMesh(terrain, glm::mat4(1.0f));
+    if (water >= 0) renderer.SubmitMesh(water, glm::mat4(1.0f));
+    for (const GameMap::Kind& kind : map.scenery) {
+      for (const InstanceCell& cell : kind.cells) renderer.SubmitCell(cell, 0, kind.draw_distance);
+    }
     for (size_t i = 0; i < creatures.size(); ++i) {
       const Creature& c = creatures[i];
       glm::mat4 world =
@@ -172,14 +233,22 @@ void BM_RenderScene(benchmark::State& state) {
     window->Present();
     submit_ms += stats.submit_ms;
     draw_calls += stats.draw_calls;
+    instances += stats.instances;
     ++frames;
   }
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   state.counters["cpu_ms_per_frame"] = submit_ms / frames;
   state.counters["draw_calls"] = draw_calls / frames;
   state.counters["fps"] = frames / seconds;
+  state.counters["instances"] = instances / frames;
 }
-BENCHMARK(BM_RenderScene)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_RenderScene)
+    ->ArgName("view")
+    ->Arg(static_cast<int>(View::Creatures))
+    ->Arg(static_cast<int>(View::Lookout))
+    ->Arg(static_cast<int>(View::WholeMap))
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3.0);
 
 }  // namespace
 }  // namespace wh

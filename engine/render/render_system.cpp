@@ -11,6 +11,7 @@
 #include "engine/render/light_component.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/particle_system_component.h"
+#include "engine/render/scenery.h"
 #include "engine/render/screenshot.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/terrain_mesh.h"
@@ -58,6 +59,17 @@ void RenderSystem::Render() {
   if (window_) window_->Present();
 }
 
+const Model* RenderSystem::FindModel(const ModelLibrary& models, const std::string& name,
+                                     const Object& user) {
+  const Model* model = models.Find(name);
+  if (model == nullptr &&
+      std::find(missing_models_.begin(), missing_models_.end(), name) == missing_models_.end()) {
+    Log::Error("{}: no model \"{}\" in {}/models", user.Path(), name, engine_.Config().data_dir);
+    missing_models_.push_back(name);
+  }
+  return model;
+}
+
 void RenderSystem::DrawScene() {
   const ModelLibrary& models = Models();
   CameraComponent* main = CameraComponent::Main(engine_);
@@ -78,21 +90,24 @@ void RenderSystem::DrawScene() {
   if (sun) r.SetSun({sun->GetTransform().Forward(), sun->color, sun->intensity});
   for (TerrainRenderer* terrain : ActiveList<TerrainRenderer>::All()) {
     if (!Drawable(terrain, engine_) || !terrain->height_field.IsValid()) continue;
-    if (terrain->mesh < 0) terrain->mesh = r.AddMesh(BuildTerrainMesh(terrain->height_field));
+    if (terrain->mesh < 0) {
+      terrain->mesh = r.AddMesh(BuildTerrainMesh(terrain->height_field, TerrainColors{},
+                                                 &terrain->vertex_colors, terrain->hide_below));
+    }
     r.SubmitMesh(terrain->mesh, terrain->GetTransform().LocalToWorld(), glm::vec4(1.0f),
                  terrain->GetObject().Layer());
   }
+  for (Scenery* s : ActiveList<Scenery>::All()) {
+    if (!Drawable(s, engine_)) continue;
+    const Model* model = FindModel(models, s->model, s->GetObject());
+    if (model == nullptr) continue;
+    for (const InstanceCell& cell : s->Cells(*model))
+      r.SubmitCell(cell, s->GetObject().Layer(), s->draw_distance);
+  }
   for (ModelRenderer* m : ActiveList<ModelRenderer>::All()) {
     if (!Drawable(m, engine_)) continue;
-    const Model* model = models.Find(m->model);
-    if (model == nullptr) {
-      if (std::find(missing_models_.begin(), missing_models_.end(), m->model) == missing_models_.end()) {
-        Log::Error("{}: no model \"{}\" in {}/models", m->GetObject().Path(), m->model,
-                   engine_.Config().data_dir);
-        missing_models_.push_back(m->model);
-      }
-      continue;
-    }
+    const Model* model = FindModel(models, m->model, m->GetObject());
+    if (model == nullptr) continue;
     ModelStyle style{m->color * glm::vec4(1.0f, 1.0f, 1.0f, m->fade), m->GetObject().Layer(), m->blob_shadow};
     r.SubmitModel(*model, m->GetTransform().LocalToWorld(), m->Pose(), style);
   }

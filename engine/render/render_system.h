@@ -47,6 +47,8 @@ class RenderSystem : public EngineSystem {
 
  private:
   void DrawScene();
+  // The model called `name`, or null after logging once that `user` names a model that does not exist.
+  const Model* FindModel(const ModelLibrary& models, const std::string& name, const Object& user);
   Engine& engine_;
   Renderer* renderer_;
   Window* window_;

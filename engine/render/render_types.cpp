@@ -5,6 +5,7 @@
 #include "engine/render/light_component.h"
 #include "engine/render/model_renderer.h"
 #include "engine/render/particle_system_component.h"
+#include "engine/render/scenery.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/terrain_renderer.h"
 #include "engine/render/text_mesh.h"
@@ -19,6 +20,7 @@ void RegisterRenderTypes() {
   Registry::Register<TextMesh>("TextMesh");
   Registry::Register<ParticleSystemComponent>("ParticleSystem");
   Registry::Register<TerrainRenderer>("TerrainRenderer");
+  Registry::Register<Scenery>("Scenery");
 }
 
 }  // namespace wh

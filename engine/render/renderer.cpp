@@ -148,6 +148,19 @@ void Renderer::SubmitMesh(MeshId mesh, const glm::mat4& world, glm::vec4 color, 
   per_mesh_[static_cast<size_t>(mesh)].push_back({world, color});
 }
 
+void Renderer::SubmitCell(const InstanceCell& cell, int layer, float max_distance) {
+  if (max_distance > 0.0f && glm::length(cell.centre - frame_.camera.position) - cell.radius > max_distance) {
+    ++stats_.culled;
+    return;
+  }
+  if (!Visible(cell.centre, cell.radius, layer)) return;
+  ++stats_.cells;
+  for (size_t shape = 0; shape < cell.parts.size(); ++shape) {
+    const std::vector<InstanceData>& parts = cell.parts[shape];
+    per_mesh_[shape].insert(per_mesh_[shape].end(), parts.begin(), parts.end());
+  }
+}
+
 // Corners in order top-left, top-right, bottom-right, bottom-left of the sprite.
 void Renderer::AddWorldQuad(const glm::vec3 corners[4], glm::vec2 uv0, glm::vec2 uv1, uint32_t color,
                             float texture, std::vector<SpriteVertex>& out) {

@@ -17,6 +17,7 @@
 #include "engine/render/pose.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_frame.h"
+#include "engine/render/scenery.h"
 #include "engine/render/text_layout.h"
 #include "engine/render/ui_geometry.h"
 
@@ -74,6 +75,7 @@ struct FrameStats {
   int draw_calls = 0;
   int instances = 0;        // mesh instances drawn (one per model part)
   int models = 0;           // models submitted and visible
+  int cells = 0;            // scenery cells submitted and visible
   int culled = 0;           // models, meshes, sprites and texts skipped as out of view or too far
   double submit_ms = 0.0;   // CPU time from BeginFrame until the frame was handed to the backend
   double backend_ms = 0.0;  // CPU time inside the backend's Draw (driver calls included)
@@ -101,6 +103,9 @@ class Renderer {
   void SubmitModel(const Model& model, const glm::mat4& world, const PoseInput& pose,
                    const ModelStyle& style = {});
   void SubmitMesh(MeshId mesh, const glm::mat4& world, glm::vec4 color = glm::vec4(1.0f), int layer = 0);
+  // Static scenery: every instance of `cell` when its sphere is in view and, with `max_distance` above 0,
+  // no further than that from the camera.
+  void SubmitCell(const InstanceCell& cell, int layer = 0, float max_distance = 0.0f);
   void SubmitWorldSprite(const WorldSprite& sprite);
   void SubmitWorldText(const WorldText& text);
   void SubmitParticles(const ParticleSystem& particles, int layer = 0);

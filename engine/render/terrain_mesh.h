@@ -15,7 +15,11 @@ struct TerrainColors {
 };
 
 // One vertex per sample, two triangles per cell split along the diagonal HeightAt uses.
-// Requires field.IsValid().
-MeshData BuildTerrainMesh(const HeightField& field, const TerrainColors& colors = {});
+// Requires field.IsValid(). With `vertex_colors` holding one 0xRRGGBB colour per sample (painted by the
+// map's generator), those are used instead of the colours worked out from height and slope. Cells whose
+// four samples all lie below `hide_below` (world height) are left out: a water surface is drawn only
+// where there is water.
+MeshData BuildTerrainMesh(const HeightField& field, const TerrainColors& colors = {},
+                          const std::vector<uint32_t>* vertex_colors = nullptr, float hide_below = -1e9f);
 
 }  // namespace wh

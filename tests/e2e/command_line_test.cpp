@@ -261,7 +261,8 @@ TEST_F(CommandLineTest, ABadSceneFileFailsNamingFileObjectAndField) {
       {"terrain",
        R"({"objects": [{"name": "Ground", "components": [{"type": "TerrainCollider", "height_field":
           {"columns": 2, "rows": 2, "size": [4, 4], "heights_file": "nowhere"}}]}]})",
-       {"terrain.json", "\"Ground\"", "\"TerrainCollider\"", "\"height_field\"", "terrain/nowhere.json: cannot be read"}},
+       {"terrain.json", "\"Ground\"", "\"TerrainCollider\"", "\"height_field\"",
+        "terrain/nowhere.json: cannot be read"}},
       {"animator",
        R"({"objects": [{"name": "Deer", "components": [{"type": "Animator", "controller": "nowhere"}]}]})",
        {"animator.json", "\"Deer\"", "\"Animator\"", "\"controller\"", "animators/nowhere.json"}},

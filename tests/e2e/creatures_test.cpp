@@ -16,7 +16,7 @@ namespace {
 
 constexpr const char* kPlayer = "Player";
 constexpr const char* kSpawner = "GameController";
-constexpr double kBoxReach = 5.7;  // half the diagonal of a spawn box: a creature lands anywhere in its box
+constexpr double kBoxReach = 7.8;  // half the diagonal of a spawn box: a creature lands anywhere in its box
 
 class CreaturesTest : public ::testing::Test {
  protected:
@@ -92,7 +92,7 @@ TEST_F(CreaturesTest, CreaturesAppearInTheRingAroundThePlayerAndGoBackToThePoolW
       {"component", "BotController"},
       {"field", "max_objects"},
       {"value", 0}});
-  Place(kPlayer, 0, 40, -radius);
+  Place(kPlayer, 0, 2.5, -radius);  // just over the ground there: the spawner measures from the animal
   Step(0.1);
   std::vector<std::string> far, near;
   for (const std::string& path : first) (Flat(path, kPlayer) > radius + 3 ? far : near).push_back(path);
@@ -104,12 +104,82 @@ TEST_F(CreaturesTest, CreaturesAppearInTheRingAroundThePlayerAndGoBackToThePoolW
       EXPECT_TRUE(Field(path, "active").get<bool>()) << path;
     }
   }
-  EXPECT_EQ(Spawned().size(), first.size() - far.size());
+  // Nothing new appeared and nothing left behind is still counted (one close to the radius may go either
+  // way).
+  for (const std::string& path : Spawned()) {
+    EXPECT_NE(std::find(near.begin(), near.end(), path), near.end()) << path;
+  }
+}
+
+TEST_F(CreaturesTest, EachAreaSpawnsItsOwnKindsAndNoneInsideTheGround) {
+  Start();
+  Step(0.5);
+  const Json field = Get("Terrain", "TerrainCollider", "height_field");
+  const std::vector<float> heights = field["heights"];
+  const int columns = field["columns"];
+  // The height sample nearest (x, z): the ground there to within the slope over half a cell.
+  auto ground = [&](double x, double z) {
+    const double step = field["size"][0].get<double>() / (columns - 1);
+    const int c = static_cast<int>(std::lround((x - field["origin"][0].get<double>()) / step));
+    const int r = static_cast<int>(std::lround((z - field["origin"][2].get<double>()) / step));
+    return static_cast<double>(heights[static_cast<size_t>(r * columns + c)]);
+  };
+  const Json table = Get("SpawnLocations", "SpawnLocations", "Keys");
+  // Spawn close round the player, so every creature comes from the area the player stands in.
+  Ok({{"cmd", "set"},
+      {"path", kSpawner},
+      {"component", "BotController"},
+      {"field", "max_objects"},
+      {"value", 0}});
+  Ok({{"cmd", "set"},
+      {"path", kSpawner},
+      {"component", "BotController"},
+      {"field", "min_spawn_radius"},
+      {"value", 4}});
+  Ok({{"cmd", "set"},
+      {"path", kSpawner},
+      {"component", "BotController"},
+      {"field", "max_spawn_radius"},
+      {"value", 12}});
+  struct Area {
+    const char* name;
+    double x, z;
+    int layer;
+  };
+  for (const Area& area :
+       {Area{"Meadow", 0, -40, 20}, Area{"Grassland", 95, 15, 21}, Area{"Woods", -85, 85, 22},
+        Area{"Lake shore", 75, -64, 23}, Area{"Hills", 80, 112, 24}, Area{"Marsh", -80, -110, 25}}) {
+    SCOPED_TRACE(area.name);
+    std::vector<std::string> keys;
+    for (const Json& row : table) {
+      if (row["layer"] == (1 << area.layer)) keys = row["Keys"].get<std::vector<std::string>>();
+    }
+    ASSERT_FALSE(keys.empty());
+    Place(kPlayer, area.x, ground(area.x, area.z) + 0.5, area.z);
+    Step(0.2);
+    std::vector<std::string> kinds;
+    for (int i = 0; i < 10; ++i) {
+      const std::string path = Call(kSpawner, "BotController", "Spawn", {""});
+      ASSERT_FALSE(path.empty());
+      const std::string kind = path.substr(5, path.find('/', 5) - 5);
+      EXPECT_NE(std::find(keys.begin(), keys.end(), kind), keys.end()) << path;
+      kinds.push_back(kind);
+    }
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_GE(std::unique(kinds.begin(), kinds.end()) - kinds.begin(), 2) << "the area's own mix";
+    Step(1);
+  }
+  int sunk = 0;
+  for (const Json& line : Ok({{"cmd", "log"}})["lines"]) {
+    sunk += line["text"].get<std::string>().find("fell below the terrain") != std::string::npos;
+  }
+  EXPECT_EQ(sunk, 0) << "spawn boxes lie on the ground, not above or inside it";
 }
 
 TEST_F(CreaturesTest, AHuntFromTheFirstBiteToTheMealPaysTheRewardAndFeedsThePlayer) {
   Start();
   Step(0.5);
+  ClearCrittersAndFruit(*game);  // a bite must land on the boar alone
   const std::string boar = Call(kSpawner, "BotController", "Spawn", {"Boar"});
   ASSERT_FALSE(boar.empty());
   const int reward = Get(boar, "NPCBehaviour", "reward");

@@ -16,7 +16,7 @@ namespace wh::e2e {
 namespace {
 
 constexpr const char* kPlayer = "Player";
-constexpr float kEdge = 120;  // the inner faces of the walls round the map
+constexpr float kEdge = 180;  // the inner faces of the walls round the map
 
 glm::vec3 Vec(const Json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
 
@@ -143,16 +143,19 @@ TEST_F(FootingTest, WalkingUpAndDownTheSteepestSlopeKeepsTheWalkingSpeedAndTheGr
   }
 }
 
-TEST_F(FootingTest, WalkingAnyWayFromTheStartNeverCrossesTheEdge) {
-  const glm::vec3 start = Position();
+TEST_F(FootingTest, WalkingOutwardsAnyWayNeverCrossesTheEdge) {
   const int full = Get(kPlayer, "PlayerController", "stats.max_values.health");
   for (float yaw = 0; yaw < 360; yaw += 45) {
     SCOPED_TRACE(yaw);
-    Place(start, yaw);
+    // 20 u inside the wall (straight out, or diagonally towards a corner), where nothing solid stands.
+    const glm::vec2 out(std::round(std::sin(glm::radians(yaw))), std::round(std::cos(glm::radians(yaw))));
+    const glm::vec2 start = out * (kEdge - 20);
+    Place({start.x, HeightAt(ground, start.x, start.y) + 1.0f, start.y}, yaw);
+    Frames(30);
     Stick(1);
     float furthest = 0;
-    for (int second = 0; second < 34; ++second) {  // 204 u at 6 u/s: far enough to reach any wall
-      // The creatures it meets on the way bite: it must not die of them before it gets there.
+    for (int second = 0; second < 8; ++second) {  // 48 u at 6 u/s: well past the wall
+      // A creature it meets on the way may bite: it must not die of it before it gets there.
       Ok({{"cmd", "set"},
           {"path", kPlayer},
           {"component", "PlayerController"},

@@ -192,4 +192,22 @@ Finished RunGame(const Scratch& scratch, const std::vector<std::string>& args) {
   return out;
 }
 
+void ClearCrittersAndFruit(GameProcess& game) {
+  game.Ok({{"cmd", "set"},
+           {"path", "GameController"},
+           {"component", "AntController"},
+           {"field", "max_objects"},
+           {"value", 0}});
+  game.Ok({{"cmd", "set"},
+           {"path", "BerryZone"},
+           {"component", "SpawnZone"},
+           {"field", "max_objects"},
+           {"value", 0}});
+  Json about = game.Call("GameController", "AntController", "GetSpawnedObjects");
+  for (const Json& fruit : game.Get("BerryZone", "SpawnZone", "objects_spawned")) about.push_back(fruit);
+  for (const Json& path : about)
+    game.Ok({{"cmd", "set"}, {"path", path}, {"field", "active"}, {"value", false}});
+  game.Ok({{"cmd", "step"}, {"frames", 2}});
+}
+
 }  // namespace wh::e2e

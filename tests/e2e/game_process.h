@@ -83,6 +83,10 @@ struct Finished {
   std::string out, err;
 };
 
+// In the game scene: stops the burrows' critters and the berry bush's fruit from appearing, and puts away
+// those about, so that none wanders or falls within reach of a test that bites or grabs something else.
+void ClearCrittersAndFruit(GameProcess& game);
+
 // Runs the game with no input until it ends.
 Finished RunGame(const Scratch& scratch, const std::vector<std::string>& args);
 

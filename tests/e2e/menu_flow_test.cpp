@@ -51,10 +51,8 @@ TEST_F(MenuFlowTest, LevelOneOnlyUntilItIsWonThenLevelTwo) {
 
   EXPECT_EQ(Click(LevelButton(1))["clicked"], true);
   EXPECT_EQ(Step(2), "game");
-  game.Send({{"cmd", "call"},
-             {"path", "Mission"},
-             {"component", "TaskController"},
-             {"method", "CompleteMission"}});
+  game.Send(
+      {{"cmd", "call"}, {"path", "Mission"}, {"component", "TaskController"}, {"method", "CompleteMission"}});
   EXPECT_EQ(game.Send({{"cmd", "prefs"}})["values"]["HigestLevel"], 2);
   game.Send(
       {{"cmd", "call"}, {"path", "GameController"}, {"component", "MainConroller"}, {"method", "Menu"}});

@@ -196,6 +196,7 @@ TEST_F(MissionsTest, KillsCountForAKillTaskInsideItsZoneAndMealsForAnEatTask) {
 
 TEST_F(MissionsTest, ACorpseCarriedIntoTheBaseIsDeliveredForItsRewardOnce) {
   Launch(1);
+  ClearCrittersAndFruit(*game);
   const std::string prey = Hunt("Zebra");
   const int reward = Get(prey, "NPCBehaviour", "reward");
   ASSERT_GT(reward, 0);
@@ -216,6 +217,7 @@ TEST_F(MissionsTest, ACorpseCarriedIntoTheBaseIsDeliveredForItsRewardOnce) {
 
 TEST_F(MissionsTest, ArrivingWithTheMeatChunkInTheMouthWinsTheCarryingLevel) {
   Launch(10);
+  ClearCrittersAndFruit(*game);
   MoveToObject("MeatChunk");
   ASSERT_TRUE(Click("HUD/Grab"));
   ASSERT_EQ(Get(kPlayer, "PlayerController", "grabing"), true);

@@ -1,9 +1,9 @@
 // The preference store across runs of the whole game: what a frame wrote survives a crash right after it,
 // and a normal end, or a stop signal, commits what is still pending and runs nothing after the signal.
-#include "game_process.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
+
+#include "game_process.h"
 
 namespace wh::e2e {
 namespace {

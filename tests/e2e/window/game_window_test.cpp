@@ -192,7 +192,8 @@ TEST_F(GameWindowTest, CreaturesOfSeveralKindsStandAroundThePlayerUnderTheMissio
       scratch,
       std::vector<std::string>{"--automation", "--scene", "game", "--size", "1280x720", "--data", DataDir(),
                                "--prefs", scratch / "prefs.sqlite", "--level", "6", "--seed", "3"});
-  Step(4.0);  // the task's popup has faded
+  for (int i = 0; i < 8; ++i)
+    Step(0.5);  // the task's popup has faded (in steps: a busy machine draws slowly)
 
   // Three creatures of different kinds that the spawner placed, brought to known places ahead of the
   // player (left near, right near, right further), turned towards the camera.

@@ -67,5 +67,22 @@ TEST(TerrainMesh, VerticesSitOnTheHeightFieldAndFaceUp) {
   }
 }
 
+TEST(TerrainMesh, PaintedColoursReplaceTheWorkedOutOnesSampleBySample) {
+  HeightField f = Slope();
+  std::vector<uint32_t> paint(9, 0x000000);
+  paint[4] = 0xff8000;
+  MeshData painted = BuildTerrainMesh(f, {}, &paint);
+  EXPECT_EQ(painted.vertices[4].color, glm::vec3(1.0f, 128.0f / 255.0f, 0.0f));
+  EXPECT_EQ(painted.vertices[0].color, glm::vec3(0.0f));
+  std::vector<uint32_t> too_few(3, 0x000000);
+  EXPECT_EQ(BuildTerrainMesh(f, {}, &too_few).vertices[4].color, BuildTerrainMesh(f).vertices[4].color)
+      << "a list that does not fit the grid is not used";
+  // A surface kept under the ground where it is not wanted: only cells with a corner above it are drawn.
+  f.heights = {-100, -100, -100, -100, 1, -100, -100, -100, -100};
+  EXPECT_EQ(BuildTerrainMesh(f, {}, nullptr, -50).indices.size(), 4u * 6u);
+  f.heights[4] = -100;
+  EXPECT_TRUE(BuildTerrainMesh(f, {}, nullptr, -50).indices.empty());
+}
+
 }  // namespace
 }  // namespace wh

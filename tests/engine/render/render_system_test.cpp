@@ -18,6 +18,7 @@
 #include "engine/render/particle_system_component.h"
 #include "engine/render/render_types.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/terrain_renderer.h"
 #include "engine/render/text_mesh.h"
 
 namespace wh {
@@ -254,6 +255,41 @@ TEST_F(RenderSystemTest, ParticleSystemsPlayAndStopWithTheirChildren) {
   EXPECT_FALSE(clouds->IsStopped());  // still fading out
   for (int i = 0; i < 20; ++i) engine_->RunFrame(0.05f);
   EXPECT_TRUE(clouds->IsStopped());
+}
+
+TEST_F(RenderSystemTest, SceneryAndAPaintedTerrainDrawAsTheirFilesSay) {
+  fs::create_directories(dir_ / "terrain");
+  std::ofstream(dir_ / "terrain" / "flat.json") << R"({"heights": [0, 0, 0, 0]})";
+  std::ofstream(dir_ / "terrain" / "paint.json") << R"({"colors": [16711680, 65280, 255, 16777215]})";
+  std::ofstream(dir_ / "terrain" / "short.json") << R"({"colors": [16711680]})";
+  const std::string ground = R"({"name": "Ground", "components": [{"type": "TerrainRenderer", "height_field":
+    {"columns": 2, "rows": 2, "size": [10, 10], "origin": [-5, 0, 5], "heights_file": "flat"},
+    "colors_file": "COLORS"}]})";
+  const std::string rocks = R"({"name": "Rocks", "components": [{"type": "Scenery", "model": "rock",
+    "instances": [[0, 0, 10, 0, 1, 1], [3, 0, 12, 45, 1.5, 0.9], [0, 0, -10, 0, 1, 1]]}]})";
+  auto scene = [&](const std::string& colors) {
+    std::string g = ground;
+    g.replace(g.find("COLORS"), 6, colors);
+    return R"({"objects": [{"name": "Camera", "components": [{"type": "Camera"}]}, )" + g + ", " + rocks +
+           "]}";
+  };
+  Load(scene("paint"));
+  engine_->RunFrame(1.0f / 60.0f);
+  const Model& rock = *system_->Models().Find("rock");
+  const TerrainRenderer& terrain = *engine_->FindPath("Ground")->GetComponent<TerrainRenderer>();
+  EXPECT_EQ(terrain.vertex_colors, (std::vector<uint32_t>{0xff0000, 0x00ff00, 0x0000ff, 0xffffff}));
+  // The two rocks in front of the camera; the one behind it is culled with its cell.
+  EXPECT_EQ(backend_->last.instances.size(), 1 + 2 * rock.parts.size());
+
+  EXPECT_THROW(Load(scene("short")), LoadError);
+  EXPECT_THROW(Load(scene("missing")), LoadError);
+  try {
+    Load(scene("short"));
+  } catch (const LoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("short.json: holds 1 colours; the terrain has 4 height samples"),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 }  // namespace

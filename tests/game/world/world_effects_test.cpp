@@ -135,7 +135,7 @@ TEST_F(WorldEffectsTest, InsideTheBaseTheCameraLooksFromTheBaseViewpoint) {
   settle();
   EXPECT_LT(distance_to(player.cameraTarget), 0.5f);
 
-  Collider* other = Find("Rock 1").GetComponent<Collider>();
+  Collider* other = Find("Obstacles/rock 0").GetComponent<Collider>();
   ASSERT_NE(other, nullptr);
   base.OnTriggerEnter(*other);
   settle();
