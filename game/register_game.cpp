@@ -26,10 +26,17 @@
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
 #include "game/creatures/animation_event_ref.h"
+#include "game/creatures/editor_npc_ranges.h"
+#include "game/creatures/flying_neutral_controller.h"
+#include "game/creatures/follwing_animals.h"
+#include "game/creatures/idle_animal.h"
 #include "game/creatures/motion_speed_smb.h"
 #include "game/creatures/npc_attack_smb.h"
 #include "game/creatures/npc_auto_battle_range.h"
 #include "game/creatures/npc_behaviour.h"
+#include "game/creatures/npc_dance.h"
+#include "game/creatures/npc_dont_move.h"
+#include "game/creatures/npc_jump.h"
 #include "game/menu/cross_promo_banner.h"
 #include "game/menu/earn_button.h"
 #include "game/menu/first_script.h"
@@ -70,7 +77,11 @@
 #include "game/player/water_barrel.h"
 #include "game/spawning/ant_controller.h"
 #include "game/spawning/bot_controller.h"
+#include "game/spawning/confine_bot.h"
+#include "game/spawning/cull_distances.h"
+#include "game/spawning/destroy_if_level_doesnt_match.h"
 #include "game/spawning/layer_finder.h"
+#include "game/spawning/set_obj_active_on_level.h"
 #include "game/spawning/spawn_locations.h"
 #include "game/spawning/spawn_zone.h"
 #include "game/ui/cd_button.h"
@@ -133,6 +144,10 @@ void RegisterGameTypes() {
   Registry::Register<SpawnLocations>("SpawnLocations");
   Registry::Register<SpawnZone>("SpawnZone");
   Registry::Register<LayerFinder>("LayerFinder");
+  Registry::Register<SetObjActiveOnLevel>("SetObjActiveOnLevel");
+  Registry::Register<DestroyIfLevelDoesntMatch>("DestroyIfLevelDoesntMatch");
+  Registry::Register<CullDistances>("CullDistances");
+  Registry::Register<ConfineBot>("ConfineBot");
   Registry::Register<TaskController>("TaskController");
   Registry::Register<TutorialController>("TutorialController");
   Registry::Register<MissionBox>("MissionBox");
@@ -165,6 +180,13 @@ void RegisterGameTypes() {
   Registry::Register<NPCBehaviour>("NPCBehaviour");
   Registry::Register<NPCAutoBattleRange>("NPCAutoBattleRange");
   Registry::Register<AnimationEventRef>("AnimationEventRef");
+  Registry::Register<FlyingNeutralController>("FlyingNeutralController");
+  Registry::Register<FollwingAnimals>("FollwingAnimals");
+  Registry::Register<IdleAnimal>("IdleAnimal");
+  Registry::Register<NPCDance>("NPCDance");
+  Registry::Register<NPCDontMove>("NPCDontMove");
+  Registry::Register<NPCJump>("NPCJump");
+  Registry::Register<EditorNPC_ranges>("EditorNPC_ranges");
   Registry::Register<Ally>("Ally");
   Registry::Register<FirstScript>("FirstScript");
   Registry::Register<LvlButton>("LvlButton");

@@ -1,8 +1,8 @@
 // A whole game frame on the real game scene, headless: the main spawner holding a population of creatures
 // around a player who walks a fixed circle, a herd of six following it, every system on. Counters:
 // ms_per_frame, creatures (placed by both spawners) and allocs_per_frame (heap allocations counted by the
-// counting allocator of bench/counting_allocator.h), at 60 and at 1,000 creatures; and the autopilot's
-// own share of a frame at the same populations.
+// counting allocator of bench/counting_allocator.h), at 60 and at 1,000 creatures; a frame with 1,000 more
+// ambient animals; and the autopilot's own share of a frame at the same populations.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -16,8 +16,10 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
+#include "engine/render/model_renderer.h"
 #include "engine/ui/ui_system.h"
 #include "game/allies/ally.h"
 #include "game/autopilot/autopilot.h"
@@ -78,16 +80,9 @@ struct Game {
   PlayerController* player = nullptr;
 };
 
-void BM_GameFrame(benchmark::State& state) {
-  const int population = static_cast<int>(state.range(0));
-  Game game;
-  BotController& spawner = *game.level->spawn_controller;
-  spawner.max_objects = population;
-  // Wide enough that the walk leaves nobody behind: the population stays what was asked for.
-  spawner.destroy_radius_sqr = 150 * 150;
-  // Placed at once rather than one per cycle: filling 1,000 by the cycle takes minutes of game time.
-  for (int i = spawner.SpawnedCount(); i < population; ++i) spawner.Spawn("");
-  for (const Ref<Ally>& ally : game.level->ally_controller->allies) ally->AddToHerd();
+// Settles the level (falls, first state timers, pools warm), then times frames: counters ms_per_frame and
+// allocs_per_frame.
+void MeasureFrames(Game& game, benchmark::State& state) {
   for (int i = 0; i < 120; ++i) {  // settle: falls, first state timers, pools warm
     game.KeepWalking();
     game.engine.RunFrame(kFrame);
@@ -107,9 +102,56 @@ void BM_GameFrame(benchmark::State& state) {
   const double frames = static_cast<double>(state.iterations());
   state.counters["ms_per_frame"] = total_ms / frames;
   state.counters["allocs_per_frame"] = static_cast<double>(allocs) / frames;
+}
+
+void BM_GameFrame(benchmark::State& state) {
+  const int population = static_cast<int>(state.range(0));
+  Game game;
+  BotController& spawner = *game.level->spawn_controller;
+  spawner.max_objects = population;
+  // Wide enough that the walk leaves nobody behind: the population stays what was asked for.
+  spawner.destroy_radius_sqr = 150 * 150;
+  // Placed at once rather than one per cycle: filling 1,000 by the cycle takes minutes of game time.
+  for (int i = spawner.SpawnedCount(); i < population; ++i) spawner.Spawn("");
+  for (const Ref<Ally>& ally : game.level->ally_controller->allies) ally->AddToHerd();
+  MeasureFrames(game, state);
   state.counters["creatures"] = game.Creatures();
 }
 BENCHMARK(BM_GameFrame)->Arg(0)->Arg(60)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
+
+// The same frame with `range(0)` more ambient animals spread over the map, copied from the scene's own in a
+// fixed mix: circling birds, zebras walking round a water hole, standing elephants, pinned rhinoceroses and
+// hopping mice (the last two with rigid bodies). The main spawner keeps its usual population. Counter
+// ambient: the ambient animals in the scene.
+void BM_AmbientFrame(benchmark::State& state) {
+  const int extra = static_cast<int>(state.range(0));
+  Game game;
+  struct Kind {
+    const char* path;
+    int share;  // of every 20
+  };
+  const Kind kinds[] = {{"AmbientLife/Birds/Meadow flight 2", 8},
+                        {"AmbientLife/Grassland/Zebra dancing 1", 6},
+                        {"AmbientLife/Grassland/Elephant standing 1", 4},
+                        {"AmbientLife/Hills/Rhinoceros resting", 1},
+                        {"AmbientLife/Marsh/Mouse hopping 1", 1}};
+  Random random(11);
+  int made = 0;
+  while (made < extra) {
+    for (const Kind& kind : kinds) {
+      Object* original = game.engine.FindPath(kind.path);
+      for (int i = 0; i < kind.share && made < extra; ++i, ++made) {
+        Object& copy = game.engine.Instantiate(*original, original->Parent());
+        const glm::vec3 p = original->GetTransform().Position();
+        copy.GetTransform().SetPosition({random.Range(-170.0f, 170.0f), p.y, random.Range(-170.0f, 170.0f)});
+      }
+    }
+  }
+  MeasureFrames(game, state);
+  state.counters["ambient"] = static_cast<double>(
+      game.engine.FindPath("AmbientLife")->GetComponentsInChildren<ModelRenderer>().size());
+}
+BENCHMARK(BM_AmbientFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 // The autopilot's own share of a frame: its look round the creatures, its decision and the input it feeds,
 // timed alone (the engine's frame runs untimed around it). Counters: us_per_frame, allocs_per_frame.

@@ -301,6 +301,17 @@ void Engine::DestroyImmediate(Object& object) {
   if (it != list->end()) list->erase(it);  // frees the subtree
 }
 
+void Engine::DestroyImmediate(Component& component) {
+  Object& object = component.GetObject();
+  component.running_ = false;
+  Deactivated(component);
+  if (component.created_) component.OnDestroy();
+  Forget(component);
+  auto& list = object.components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
+  if (it != list.end()) list.erase(it);
+}
+
 // ---- objects ----
 
 Object& Engine::CreateObject(std::string name, Object* parent) {

@@ -102,6 +102,9 @@ class Engine {
   Object& Instantiate(const Object& original, Object* parent = nullptr);
   // Destroys at once, with OnDeactivate/OnDestroy calls. Never from inside the object's own routine.
   void DestroyImmediate(Object& object);
+  // Removes one component from its object at once, with its OnDeactivate/OnDestroy calls; handles to it
+  // read empty afterwards. Not from inside the component's own calls or routines.
+  void DestroyImmediate(Component& component);
 
   Scene& ActiveScene() { return *scene_; }
   // Change when the loaded scene is replaced, and whenever a component is created or becomes active;

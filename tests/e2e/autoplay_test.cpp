@@ -16,7 +16,7 @@ std::vector<std::string> Autoplay(const Scratch& scratch, int level, const std::
 
 TEST(AutoplayTest, ItsRunReplaysFromTheRecordedInputAlone) {
   Scratch scratch;
-  std::vector<std::string> args = Autoplay(scratch, 9, "300");  // fetch a kill, carry it to the tree
+  std::vector<std::string> args = Autoplay(scratch, 9, "300");  // carry prey to the grassland's gate
   args.insert(args.end(), {"--record", scratch / "run.rec"});
   Finished played = RunGame(scratch, args);
   ASSERT_EQ(played.status, 0) << played.err;
@@ -32,9 +32,9 @@ TEST(AutoplayTest, ItsRunReplaysFromTheRecordedInputAlone) {
 
 TEST(AutoplayTest, ARunThatEndsBeforeTheWinSaysWhy) {
   Scratch scratch;
-  Finished run = RunGame(scratch, Autoplay(scratch, 4, "3"));  // three boars do not fall in 3 s
+  Finished run = RunGame(scratch, Autoplay(scratch, 30, "3"));  // twelve kills do not happen in 3 s
   EXPECT_EQ(run.status, 4) << run.err;
-  EXPECT_NE(run.err.find("autoplay: level 4 not won within 3.0 s of game time"), std::string::npos)
+  EXPECT_NE(run.err.find("autoplay: level 30 not won within 3.0 s of game time"), std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("WIN"), std::string::npos);
 }

@@ -87,6 +87,24 @@ TEST_F(Lifecycle, DestroyImmediateAndSlotReuseNeverRevivesAStaleHandle) {
   EXPECT_EQ(Ref<Object>(&b).Get(), &b);
 }
 
+TEST_F(Lifecycle, DestroyImmediateOfOneComponentEndsItAndLeavesTheRestOfItsObject) {
+  Object& a = engine.CreateObject("A");
+  auto& removed = a.AddComponent<Recorder>();
+  auto& kept = a.AddComponent<Runner>();
+  removed.log_frames = true;
+  Ref<Recorder> handle = &removed;
+  engine.RunFrame(kFrame);
+  Journal().clear();
+  engine.DestroyImmediate(removed);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A.OnDeactivate", "A.OnDestroy"}));
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(a.GetComponent<Recorder>(), nullptr);
+  EXPECT_EQ(a.GetComponent<Runner>(), &kept);
+  Journal().clear();
+  engine.RunFrame(kFrame);
+  EXPECT_TRUE(Journal().empty()) << "no frame calls reach the removed component";
+}
+
 // A handle converts on its own only towards a base type; towards a derived one it takes RefCast, which
 // checks the target's type.
 static_assert(std::is_convertible_v<Ref<Recorder>, Ref<Component>>);

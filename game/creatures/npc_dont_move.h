@@ -1,0 +1,29 @@
+// An animal pinned to where it started: every frame it is put back there, unless the player is near
+// enough to push it about.
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
+
+namespace wh {
+
+class NPCDontMove : public Component {
+ public:
+  glm::vec3 initialPosition{0.0f};          // taken when the component starts
+  float canMoveWhenPlayerCloserThan = 100;  // units
+
+  static void Describe(TypeBuilder<NPCDontMove>& t) {
+    t.Field("canMoveWhenPlayerCloserThan", &NPCDontMove::canMoveWhenPlayerCloserThan)
+        .Min(0)
+        .Unit("m")
+        .Runtime("initialPosition", &NPCDontMove::initialPosition);
+  }
+
+  void OnStart() override { initialPosition = GetTransform().Position(); }
+  void OnFrame() override;
+};
+
+}  // namespace wh
