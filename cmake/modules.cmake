@@ -84,7 +84,8 @@ include(${CMAKE_SOURCE_DIR}/cmake/autoplay_tests.cmake)
 file(GLOB wh_e2e_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.cpp)
 if(wh_e2e_sources)
   add_executable(test_e2e ${wh_e2e_sources})
-  target_link_libraries(test_e2e PRIVATE wh_core nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main)
+  target_link_libraries(test_e2e PRIVATE wh_core nlohmann_json::nlohmann_json GTest::gtest GTest::gtest_main
+                                         SQLite::SQLite3)  # the crash test reads the store file itself
   target_compile_definitions(test_e2e PRIVATE WH_GAME_BINARY="$<TARGET_FILE:wildhorn>" WH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_dependencies(test_e2e wildhorn)
   gtest_discover_tests(test_e2e DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS e2e)
@@ -105,9 +106,11 @@ target_link_libraries(wh_render PUBLIC wh_animation)  # models are posed by thei
 # The fuzzer: replays tests/fuzz/corpus and mutates it with data/ for WH_FUZZ_SECONDS per target. Its
 # runs are labelled "fuzz"; scripts/test runs them in the sanitizer build.
 set(WH_FUZZ_SECONDS 6 CACHE STRING "Seconds of mutated inputs per fuzz target")
-add_executable(fuzz_data ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_data.cpp ${CMAKE_SOURCE_DIR}/app/platform.cpp)
+add_executable(fuzz_data ${CMAKE_SOURCE_DIR}/tests/fuzz/fuzz_data.cpp ${CMAKE_SOURCE_DIR}/app/platform.cpp
+                         ${CMAKE_SOURCE_DIR}/app/replay_loop.cpp ${CMAKE_SOURCE_DIR}/app/headless_loop.cpp)
 target_link_libraries(fuzz_data PRIVATE wh_game wh_automation wh_render wh_ui wh_audio wh_animation wh_physics)
-foreach(target scene prefab animator console)
+target_link_libraries(fuzz_data PRIVATE SQLite::SQLite3)  # the prefs target writes store files itself
+foreach(target scene prefab animator console prefs replay)
   set(seeds ${CMAKE_SOURCE_DIR}/tests/fuzz/corpus/${target})
   if(target STREQUAL "scene")
     list(APPEND seeds ${CMAKE_SOURCE_DIR}/data/scenes)

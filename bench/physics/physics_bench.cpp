@@ -213,8 +213,8 @@ void BM_TriggerPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_TriggerPairs)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// A ray straight down onto the terrain among the walkers, as the spawner casts them; each cast first brings
-// Bullet up to date with the 1,000 bodies (here: nothing moved since the last step).
+// A ray straight down onto the terrain among the walkers, as the spawner casts them; each cast first takes
+// in what moved since the last one (here: nothing).
 void BM_RaycastDown(benchmark::State& state) {
   Herd herd(false);
   float x = -60;

@@ -137,8 +137,9 @@ void Engine::RunFrame(float real_seconds) {
 
 void Engine::RunStarts() {
   if (pending_starts_.empty()) return;
-  // Components created by a start call wait for the next frame; so do inactive ones.
-  std::vector<Ref<Component>> batch;
+  // Components created by a start call wait for the next frame; so do inactive ones. The two lists trade
+  // places and keep their room, so a frame with a waiting component allocates nothing.
+  std::vector<Ref<Component>>& batch = starts_batch_;
   batch.swap(pending_starts_);
   for (Ref<Component>& ref : batch) {
     Component* c = ref.Get();
@@ -152,6 +153,7 @@ void Engine::RunStarts() {
     c->Type().LogEmptyRequired(*c);  // said once, before the component first acts on its data
     c->OnStart();
   }
+  batch.clear();
 }
 
 void Engine::Compact(CallList& list) {

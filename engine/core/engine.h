@@ -211,6 +211,7 @@ class Engine {
   std::unique_ptr<Scene> survivors_;  // objects kept across scene switches
   CallList physics_calls_, frame_calls_, after_calls_;
   std::vector<Ref<Component>> pending_starts_;
+  std::vector<Ref<Component>> starts_batch_;  // RunStarts' working copy of pending_starts_
   std::vector<Ref<Object>> pending_destroy_;
   std::deque<HostMessage> host_messages_;
   std::string pending_scene_;

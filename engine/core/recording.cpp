@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/json_text.h"
+
 namespace wh {
 namespace {
 
@@ -280,9 +282,9 @@ Recording ParseRecording(const std::string& text, const std::string& name) {
     std::string_view bytes(text.data() + start, newline - start);
     Json line;
     try {
-      line = Json::parse(bytes);
-    } catch (const Json::parse_error& e) {
-      r.Fail(fmt::format("not JSON at byte {} of the line", e.byte));
+      line = ParseJsonText(bytes);
+    } catch (const JsonTextError& e) {
+      r.Fail(fmt::format("not JSON at byte {} of the line: {}", e.column, e.what()));
     }
     if (number == 1) {
       recording.header = ReadHeader(r, line);

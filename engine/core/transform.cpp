@@ -44,6 +44,7 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 void Transform::MarkWorldStale() {
   if (world_stale_) return;
   world_stale_ = true;
+  if (watcher_) watcher_->WorldPoseStale(*this);
   for (auto& child : owner_.Children()) child->GetTransform().MarkWorldStale();
 }
 

@@ -14,6 +14,19 @@ class Object;
 
 enum class Space { Self, World };
 
+class Transform;
+
+// Hears when a watched transform's world pose goes from up to date to stale: a write to it or to a parent,
+// or a new parent. Until the pose is read again further writes say nothing, so a system that mirrors poses
+// (physics) keeps a list of what moved instead of checking everything, and reads each pose it takes in.
+class TransformWatcher {
+ public:
+  virtual void WorldPoseStale(Transform& transform) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform {
  public:
   explicit Transform(Object& owner) : owner_(owner) {}
@@ -77,6 +90,11 @@ class Transform {
     return world_version_;
   }
 
+  // One watcher at a time, nullptr for none; whoever sets it clears it before it goes.
+  void SetWatcher(TransformWatcher* watcher) { watcher_ = watcher; }
+  TransformWatcher* Watcher() const { return watcher_; }
+  bool WorldPoseStale() const { return world_stale_; }
+
   int SiblingIndex() const;
   void SetSiblingIndex(int index);
 
@@ -96,6 +114,7 @@ class Transform {
   glm::quat local_rotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 local_scale_{1.0f};
   uint64_t version_ = 0;
+  TransformWatcher* watcher_ = nullptr;
 
   // The world pose, rebuilt on the first read after a change.
   mutable bool world_stale_ = true;

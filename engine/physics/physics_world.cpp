@@ -13,6 +13,20 @@ namespace wh {
 
 using namespace physics_internals;
 
+struct PhysicsWorld::Watch final : TransformWatcher {
+  void WorldPoseStale(Transform&) override {
+    if (queued) return;
+    queued = true;
+    world->moved_.push_back(this);
+  }
+
+  PhysicsWorld* world = nullptr;
+  Object* object = nullptr;
+  std::vector<Collider*> colliders;  // registered colliders on the object
+  Rigidbody* body = nullptr;         // a registered rigid body on the object
+  bool queued = false;               // listed in moved_
+};
+
 struct PhysicsWorld::PairFilter : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
     return NeedsPair(*static_cast<btCollisionObject*>(a->m_clientObject),
@@ -36,6 +50,7 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world let go of it.
+  for (auto& [object, watch] : watches_) watch->object->GetTransform().SetWatcher(nullptr);
   for (Collider* c : colliders_) {
     if (c->standalone_) world_->removeCollisionObject(c->standalone_.get());
     c->standalone_.reset();
@@ -90,7 +105,33 @@ void PhysicsWorld::Add(Collider& c) {
   colliders_.push_back(&c);
   c.resolved_ = false;
   unresolved_.push_back(&c);
+  WatchOf(c.GetObject()).colliders.push_back(&c);
   if (auto* terrain = dynamic_cast<TerrainCollider*>(&c)) terrains_.push_back(terrain);
+}
+
+PhysicsWorld::Watch& PhysicsWorld::WatchOf(Object& object) {
+  std::unique_ptr<Watch>& watch = watches_[&object];
+  if (!watch) {
+    watch = std::make_unique<Watch>();
+    watch->world = this;
+    watch->object = &object;
+    Transform& t = object.GetTransform();
+    t.SetWatcher(watch.get());
+    if (t.WorldPoseStale()) watch->WorldPoseStale(t);  // stale before the watch began: not told yet
+  }
+  return *watch;
+}
+
+void PhysicsWorld::Unwatch(Object& object, const Collider* collider, const Rigidbody* body) {
+  auto it = watches_.find(&object);
+  if (it == watches_.end()) return;
+  Watch& watch = *it->second;
+  if (collider) std::erase(watch.colliders, collider);
+  if (body && watch.body == body) watch.body = nullptr;
+  if (!watch.colliders.empty() || watch.body) return;
+  if (watch.queued) std::erase(moved_, &watch);
+  object.GetTransform().SetWatcher(nullptr);
+  watches_.erase(it);
 }
 
 void PhysicsWorld::Remove(Collider& c) { Unregister(c, true); }
@@ -107,6 +148,7 @@ void PhysicsWorld::Unregister(Collider& c, bool notify) {
   colliders_.pop_back();
   std::erase(unresolved_, &c);
   std::erase(terrains_, &c);
+  Unwatch(c.GetObject(), &c, nullptr);
   c.resolved_ = false;
   c.world_ = nullptr;
   // Last: the calls may do anything, destroying the collider included.
@@ -118,7 +160,8 @@ void PhysicsWorld::Add(Rigidbody& b) {
   b.world_ = this;
   b.index_ = bodies_.size();
   bodies_.push_back(&b);
-  b.needs_rebuild_ = true;
+  WatchOf(b.GetObject()).body = &b;
+  RequestRebuild(b);
   // Colliders placed below it before it came may belong to it now.
   for (Collider* c : b.GetObject().GetComponentsInChildren<Collider>()) {
     if (c->world_ == this && c->resolved_) {
@@ -152,6 +195,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   bodies_[b.index_] = last;
   last->index_ = b.index_;
   bodies_.pop_back();
+  Unwatch(b.GetObject(), nullptr, &b);
   b.world_ = nullptr;
 }
 
@@ -177,7 +221,7 @@ void PhysicsWorld::Detach(Collider& c) {
     for (Collider*& part : body->solids_) {
       if (part == &c) {
         part = nullptr;
-        body->needs_rebuild_ = true;
+        RequestRebuild(*body);
       }
     }
   }
@@ -196,7 +240,7 @@ void PhysicsWorld::Resolve(Collider& c) {
   if (body) body->members_.push_back(&c);
   if (part) {
     c.built_trigger_ = false;
-    body->needs_rebuild_ = true;
+    RequestRebuild(*body);
   } else {
     BuildStandalone(c);
   }
@@ -236,8 +280,11 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
   ApplySurface(*object, c.friction, c.restitution);
   object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (c.is_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-  // A still solid meets only bodies that are awake; a trigger keeps watching sleeping ones too.
-  object->forceActivationState(c.is_trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+  // A still shape sleeps: Bullet leaves its broadphase box alone at each step (PushPose refreshes it when
+  // game code moves it), and a solid meets only bodies that are awake. A still trigger watches sleeping
+  // bodies all the same, as TestTriggerPair judges its pairs whatever either side's state. A trigger riding
+  // on a body stays awake: against the terrain its pairs are left to Bullet, which skips sleeping pairs.
+  object->forceActivationState(c.is_trigger && c.attached_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
   Pose pose = ShapePose(c);
   object->setWorldTransform(ToBt(pose.position, pose.rotation));
   c.pose_stamp_ = PoseStamp(c.GetObject());
@@ -252,30 +299,85 @@ void PhysicsWorld::RebuildStandalone(Collider& c) {
   BuildStandalone(c);
 }
 
-void PhysicsWorld::PushPose(Collider& c) {
+bool PhysicsWorld::PushPose(Collider& c) {
   uint64_t stamp = PoseStamp(c.GetObject());
-  if (stamp == c.pose_stamp_) return;
+  if (stamp == c.pose_stamp_) return false;
   c.pose_stamp_ = stamp;
   if (c.CanMove() && FindBody(c) != c.attached_) {  // moved under another rigid body, or out from one
     Resolve(c);
-    return;
+    return false;
   }
   if (AbsScale(c.GetObject()) != c.built_scale_) {
     RebuildStandalone(c);
-    return;
+    return false;
   }
   Pose pose = ShapePose(c);
   c.standalone_->setWorldTransform(ToBt(pose.position, pose.rotation));
-  if (c.standalone_->isActive()) {
-    bounds_stale_ = true;  // the step refreshes active objects' boxes
-  } else {
-    world_->updateSingleAabb(c.standalone_.get());
-  }
+  if (c.standalone_->isActive()) return true;  // the step refreshes active objects' boxes
+  world_->updateSingleAabb(c.standalone_.get());
+  return false;
+}
+
+void PhysicsWorld::RequestRebuild(Rigidbody& b) {
+  b.needs_rebuild_ = true;
+  rebuild_requested_ = true;
 }
 
 // ---- the step ----
 
+void PhysicsWorld::SyncPose(Collider& c, bool refresh_bounds) {
+  if (!c.resolved_) return;  // Resolve places it
+  if (c.standalone_) {
+    if (!PushPose(c)) return;
+    if (refresh_bounds && c.standalone_) {
+      world_->updateSingleAabb(c.standalone_.get());
+    } else {
+      bounds_stale_ = true;
+    }
+    return;
+  }
+  Rigidbody* body = c.attached_;
+  if (!body || &c.GetObject() == &body->GetObject()) return;  // moves with its body
+  // A part on a child object: moved against its body, or moved out from under it.
+  uint64_t stamp = PoseStampInBody(c.GetObject(), body->GetObject());
+  if (stamp == c.pose_stamp_) return;
+  c.pose_stamp_ = stamp;
+  if (FindBody(c) != body) {
+    c.resolved_ = false;
+    unresolved_.push_back(&c);
+  } else {
+    RequestRebuild(*body);
+  }
+}
+
+void PhysicsWorld::SyncMoved(bool refresh_bounds, bool refresh_bodies) {
+  // Nothing in here writes a transform, so the list does not grow while it is walked.
+  for (Watch* watch : moved_) {
+    watch->queued = false;
+    watch->object->GetTransform().WorldVersion();  // read, so that the next write is told again
+    for (Collider* c : watch->colliders) SyncPose(*c, refresh_bounds);
+    Rigidbody* b = watch->body;
+    if (!b || !b->body_ || b->needs_rebuild_ || !PushPose(*b)) continue;
+    if (refresh_bounds && refresh_bodies) {
+      world_->updateSingleAabb(b->body_.get());
+    } else {
+      bounds_stale_ = true;
+    }
+  }
+  moved_.clear();
+}
+
+void PhysicsWorld::SyncForQuery(bool bodies_in_view) {
+  SyncMoved(true, bodies_in_view);
+  if (!unresolved_.empty() || rebuild_requested_) Sync();
+  if (bounds_stale_ && bodies_in_view) {
+    world_->updateAabbs();
+    bounds_stale_ = false;
+  }
+}
+
 void PhysicsWorld::Sync() {
+  SyncMoved(false, false);
   for (Collider* c : colliders_) {
     if (!c->resolved_) continue;
     if (c->is_trigger != c->built_trigger_) {
@@ -285,34 +387,16 @@ void PhysicsWorld::Sync() {
     }
     bool shape_changed = c->ShapeFieldsChanged() || c->center != c->built_center_;
     if (c->standalone_) {
-      if (shape_changed) {
-        RebuildStandalone(*c);
-      } else {
-        PushPose(*c);
-      }
-      // PushPose may have moved it into a rigid body's shape.
-      if (c->standalone_) ApplySurface(*c->standalone_, c->friction, c->restitution);
-    } else if (Rigidbody* body = c->attached_) {
-      if (shape_changed) {
-        body->needs_rebuild_ = true;
-      } else if (&c->GetObject() != &body->GetObject()) {
-        // A part on a child object: moved against its body, or moved out from under it.
-        uint64_t stamp = PoseStampInBody(c->GetObject(), body->GetObject());
-        if (stamp != c->pose_stamp_) {
-          c->pose_stamp_ = stamp;
-          if (FindBody(*c) != body) {
-            c->resolved_ = false;
-            unresolved_.push_back(c);
-          } else {
-            body->needs_rebuild_ = true;
-          }
-        }
-      }
+      if (shape_changed) RebuildStandalone(*c);
+      ApplySurface(*c->standalone_, c->friction, c->restitution);
+    } else if (Rigidbody* body = c->attached_; body && shape_changed) {
+      RequestRebuild(*body);
     }
   }
   for (size_t i = 0; i < unresolved_.size(); ++i) Resolve(*unresolved_[i]);
   unresolved_.clear();
   for (Rigidbody* b : bodies_) SyncBody(*b);
+  rebuild_requested_ = false;
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
@@ -332,8 +416,17 @@ void PhysicsWorld::WriteBack() {
     b->moved_by_call_ = false;
     if (moved) {
       btTransform pose = body.getWorldTransform() * ToBt(b->offset_position_, b->offset_rotation_).inverse();
-      b->GetTransform().SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+      // The body's own watch need not hear of a pose Bullet gave; triggers riding on its object follow now.
+      Transform& t = b->GetTransform();
+      TransformWatcher* watcher = t.Watcher();
+      t.SetWatcher(nullptr);
+      t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+      t.SetWatcher(watcher);
       b->pose_stamp_ = PoseStamp(b->GetObject());
+      for (Collider* c : b->members_) {
+        if (&c->GetObject() != &b->GetObject() || !c->standalone_) continue;
+        if (PushPose(*c) && c->standalone_) world_->updateSingleAabb(c->standalone_.get());
+      }
     }
     if (moved && !b->built_kinematic_ && !terrains_.empty()) KeepOnTerrain(*b);
     b->velocity = b->mirrored_velocity_ = ToGlm(body.getLinearVelocity());

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -79,7 +80,8 @@ class PhysicsWorld : public EngineSystem {
   glm::vec3 Gravity() const { return gravity_; }
   void SetGravity(const glm::vec3& gravity);
 
-  // Brings Bullet up to date with the scene (step (1) above); steps and ray casts do this themselves.
+  // Brings Bullet up to date with the scene (step (1) above); steps do this themselves. Ray casts and
+  // sweeps take in what moved and what joined since, and leave edited fields to the next step.
   void Sync();
 
   // Trigger and collision pairs in contact after the last step.
@@ -99,6 +101,7 @@ class PhysicsWorld : public EngineSystem {
     glm::quat rotation;
   };
   struct PairFilter;
+  struct Watch;
   class Dispatcher;
   template <bool kEveryHit>
   struct RayCallback;
@@ -123,6 +126,20 @@ class PhysicsWorld : public EngineSystem {
   static Collider* ColliderAt(const btCollisionObject& object, int child);
 
   void Unregister(Collider& collider, bool notify);
+  // Each object with a registered collider or body has a watch on its transform; moved_ lists the watches
+  // whose pose went stale since the last sync, so a sync looks at what moved rather than at everything.
+  Watch& WatchOf(Object& object);
+  void Unwatch(Object& object, const Collider* collider, const Rigidbody* body);
+  // Takes in the poses of what moved; with `refresh_bounds` their broadphase boxes too (a ray cast between
+  // steps; a step refreshes the boxes of active objects itself), the rigid bodies' only with
+  // `refresh_bodies`.
+  void SyncMoved(bool refresh_bounds, bool refresh_bodies);
+  void SyncPose(Collider& collider, bool refresh_bounds);
+  // What a ray cast or a sweep needs: the moves, and a whole Sync only when something joined or a body's
+  // parts changed. A sweep meets still solids only (`bodies_in_view` false): the boxes of bodies moved
+  // since the step are left for the next ray cast or step, which saves a broadphase update per walker.
+  void SyncForQuery(bool bodies_in_view = true);
+  void RequestRebuild(Rigidbody& body);
   void Detach(Collider& collider);
   void Resolve(Collider& collider);
   void BuildStandalone(Collider& collider);
@@ -133,8 +150,10 @@ class PhysicsWorld : public EngineSystem {
   void ApplyBodyFields(Rigidbody& body, btCollisionShape& shape);
   void AddToWorld(Rigidbody& body);
   void RemoveFromWorld(Rigidbody& body);
-  void PushPose(Rigidbody& body);
-  void PushPose(Collider& collider);
+  // Each gives the pose Bullet has for the object; true when it was an active object, whose broadphase box is
+  // now out of date.
+  bool PushPose(Rigidbody& body);
+  bool PushPose(Collider& collider);
   void WriteBack();
   // A dynamic body that ended below the terrain, or off its edge, is put back on its surface (with a log
   // line): nothing falls out of the world through a thin spot or a gap between walls.
@@ -168,8 +187,12 @@ class PhysicsWorld : public EngineSystem {
   std::vector<TerrainCollider*> terrains_;  // registered terrains, for KeepOnTerrain
   ContactTracker contacts_;
   uint32_t next_serial_ = 1;
-  bool bounds_stale_ = false;  // a transform was pushed that Bullet's broadphase has not seen yet
+  bool bounds_stale_ = false;       // a transform was pushed that Bullet's broadphase has not seen yet
+  bool rebuild_requested_ = false;  // a body's parts changed since the last Sync
+  std::unordered_map<const Object*, std::unique_ptr<Watch>> watches_;
+  std::vector<Watch*> moved_;
   std::vector<ConvexPart> parts_a_, parts_b_;  // scratch for TestTriggerPair
+  std::vector<RaycastHit> nearest_hit_;        // scratch for Raycast: a ray cast allocates nothing
 };
 
 }  // namespace wh

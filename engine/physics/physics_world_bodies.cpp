@@ -117,8 +117,8 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   if (fields_changed || b.needs_rebuild_ || !b.body_) {
     RebuildBody(b);
     bounds_stale_ = true;
-  } else {
-    PushPose(b);
+  } else if (PushPose(b)) {
+    bounds_stale_ = true;
   }
   btRigidBody& body = *b.body_;
   for (const Collider* part : b.solids_) {
@@ -159,13 +159,12 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   }
 }
 
-void PhysicsWorld::PushPose(Rigidbody& b) {
+bool PhysicsWorld::PushPose(Rigidbody& b) {
   uint64_t stamp = PoseStamp(b.GetObject());
-  if (stamp == b.pose_stamp_) return;
+  if (stamp == b.pose_stamp_) return false;
   if (AbsScale(b.GetObject()) != b.built_scale_) {
-    RebuildBody(b);
-    bounds_stale_ = true;
-    return;
+    RebuildBody(b);  // added to the broadphase afresh
+    return false;
   }
   b.pose_stamp_ = stamp;
   btTransform pose = ObjectPose(b.GetObject()) * ToBt(b.offset_position_, b.offset_rotation_);
@@ -175,7 +174,7 @@ void PhysicsWorld::PushPose(Rigidbody& b) {
     body.setInterpolationWorldTransform(pose);
     body.activate();
   }
-  bounds_stale_ = true;
+  return true;
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {

@@ -15,7 +15,10 @@ using namespace physics_internals;
 // ray would miss triggers and layers that do not list the ray's own group.
 template <bool kEveryHit>
 struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
-  RayCallback(uint32_t mask, float length) : layer_mask(mask), ray_length(length) {}
+  RayCallback(uint32_t mask, float length, std::vector<RaycastHit>& out)
+      : layer_mask(mask), ray_length(length), hits(out) {
+    hits.clear();
+  }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto& object = *static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -57,18 +60,14 @@ struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
 
   uint32_t layer_mask;
   float ray_length;
-  std::vector<RaycastHit> hits;
+  std::vector<RaycastHit>& hits;
 };
 
 template <typename Callback>
 void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, float length,
                            Callback& callback) {
   if (!(length > 0) || glm::length(direction) == 0 || callback.layer_mask == 0) return;
-  Sync();
-  if (bounds_stale_) {
-    world_->updateAabbs();
-    bounds_stale_ = false;
-  }
+  SyncForQuery();
   btVector3 from = ToBt(origin);
   btVector3 to = ToBt(origin + glm::normalize(direction) * length);
   world_->rayTest(from, to, callback);
@@ -77,7 +76,7 @@ void PhysicsWorld::CastRay(const glm::vec3& origin, const glm::vec3& direction, 
 
 std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction,
                                                 float length, uint32_t layer_mask) {
-  RayCallback<false> callback(layer_mask, length);
+  RayCallback<false> callback(layer_mask, length, nearest_hit_);  // holds one hit at most
   CastRay(origin, direction, length, callback);
   if (callback.hits.empty()) return std::nullopt;
   return callback.hits.front();
@@ -85,11 +84,12 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const glm::vec3& origin, const g
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction,
                                                  float length, uint32_t layer_mask) {
-  RayCallback<true> callback(layer_mask, length);
+  std::vector<RaycastHit> hits;
+  RayCallback<true> callback(layer_mask, length, hits);
   CastRay(origin, direction, length, callback);
-  std::stable_sort(callback.hits.begin(), callback.hits.end(),
+  std::stable_sort(hits.begin(), hits.end(),
                    [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-  return std::move(callback.hits);
+  return hits;
 }
 
 // Still solids on the mask only; the nearest hit whose surface faces against the motion.
@@ -155,11 +155,7 @@ void PhysicsWorld::SweepSphereAll(const glm::vec3& origin, float radius, const g
   hits.clear();
   const float length = glm::length(motion);
   if (!(length > 0) || layer_mask == 0) return;
-  Sync();
-  if (bounds_stale_) {
-    world_->updateAabbs();
-    bounds_stale_ = false;
-  }
+  SyncForQuery(false);
   btSphereShape sphere(std::max(radius, 1e-3f));
   const btTransform from = ToBt(origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   const btTransform to = ToBt(origin + motion, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
@@ -170,7 +166,7 @@ void PhysicsWorld::SweepSphereAll(const glm::vec3& origin, float radius, const g
 std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const glm::vec3& motion,
                                               uint32_t layer_mask) {
   if (collider.world_ != this) return std::nullopt;
-  Sync();
+  SyncForQuery(false);
   if (!collider.shape_ || !collider.shape_->isConvex()) return std::nullopt;
   Pose pose = ShapePose(collider);
   return SweepShape(static_cast<const btConvexShape&>(*collider.shape_), pose.position, pose.rotation, motion,
@@ -179,7 +175,7 @@ std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const gl
 
 std::optional<RaycastHit> PhysicsWorld::SweepSphere(const glm::vec3& origin, float radius,
                                                     const glm::vec3& motion, uint32_t layer_mask) {
-  Sync();
+  SyncForQuery(false);
   btSphereShape sphere(std::max(radius, 1e-3f));
   return SweepShape(sphere, origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), motion, layer_mask);
 }
@@ -189,10 +185,6 @@ std::optional<RaycastHit> PhysicsWorld::SweepShape(const btConvexShape& shape, c
                                                    uint32_t layer_mask) {
   const float length = glm::length(motion);
   if (!(length > 0) || layer_mask == 0) return std::nullopt;
-  if (bounds_stale_) {
-    world_->updateAabbs();
-    bounds_stale_ = false;
-  }
   btTransform from = ToBt(position, rotation);
   btTransform to = ToBt(position + motion, rotation);
   SweepCallback callback(layer_mask, from.getOrigin(), to.getOrigin());

@@ -70,7 +70,7 @@ void PhysicsWorld::KeepOnTerrain(Rigidbody& b) {
   body.setLinearVelocity(btVector3(0, 0, 0));
   body.setAngularVelocity(btVector3(0, 0, 0));
   b.pose_stamp_ = PoseStamp(b.GetObject());
-  bounds_stale_ = true;
+  world_->updateSingleAabb(&body);
 }
 
 }  // namespace wh

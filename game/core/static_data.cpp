@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
+#include "game/core/saturating.h"
 
 namespace wh {
 
@@ -24,13 +25,6 @@ constexpr std::pair<StatType, const char*> kStatLevelKeys[] = {
 int LevelOf(StatType type) {
   auto it = StaticData::StatLevels.find(type);
   return it == StaticData::StatLevels.end() ? 0 : it->second;
-}
-
-// Sums past the int range stop at its ends: a stored value near the limit must not wrap round into debt,
-// which the next save would keep.
-int SaturatingAdd(int a, int b) {
-  return static_cast<int>(std::clamp(static_cast<long long>(a) + b, static_cast<long long>(INT_MIN),
-                                     static_cast<long long>(INT_MAX)));
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/layers.h"
+#include "engine/physics/physics_world.h"
 #include "game/core/mono_pull.h"
 #include "game/creatures/heading.h"
 #include "game/player/player_controller.h"
@@ -259,13 +261,43 @@ void NPCBehaviour::OnPhysicsStep() {
   if (state != States::Agressive) {
     Turn(dt);
     // A standing creature leaves its transform alone: every write makes the physics world take it in again.
-    if (speed != 0) t.Translate(glm::vec3(0, 0, speed * dt), Space::Self);
+    if (speed != 0) WalkForward(speed * dt);
     return;
   }
   if (target) YawTowards(target->GetTransform().Position() - t.Position(), target_rotation);
   Turn(dt);
   t.SetRotation(YawOnly(t.Rotation()));
-  if (!(anim && anim->GetBool(ids.attack_range))) t.Translate(glm::vec3(0, 0, dash_speed * dt), Space::Self);
+  if (!(anim && anim->GetBool(ids.attack_range))) WalkForward(dash_speed * dt);
+}
+
+void NPCBehaviour::WalkForward(float distance) {
+  constexpr uint32_t kObstacleMask = ~(1u << Layers::kGround);
+  constexpr float kSkin = 0.02f;  // kept between the capsule and what it walks up to
+  Transform& t = trans();
+  glm::vec3 motion = t.Forward() * distance;
+  PhysicsWorld* world = GetEngine().GetSystem<PhysicsWorld>();
+  if (!collider) collider = GetObject().GetComponent<CapsuleCollider>();
+  if (!world || !collider) {
+    t.Translate(motion, Space::World);
+    return;
+  }
+  // Up to the first still obstacle, then along it with what is left; a third hit in one step ends it.
+  for (int pass = 0; pass < 3; ++pass) {
+    const float length = glm::length(motion);
+    if (length < 1e-5f) return;
+    std::optional<RaycastHit> hit = world->Sweep(*collider, motion, kObstacleMask);
+    if (!hit) {
+      t.Translate(motion, Space::World);
+      return;
+    }
+    const float go = std::max(hit->distance - kSkin, 0.0f);
+    t.Translate(motion * (go / length), Space::World);
+    glm::vec3 normal(hit->normal.x, 0.0f, hit->normal.z);
+    if (glm::length(normal) < 1e-4f) return;  // a ledge or a roof: no way along it on the ground
+    normal = glm::normalize(normal);
+    motion *= (length - go) / length;
+    motion -= normal * glm::dot(motion, normal);
+  }
 }
 
 void NPCBehaviour::Turn(float dt) {

@@ -127,6 +127,9 @@ class NPCBehaviour : public Food {
   void CacheParameters();
   glm::vec3 HeadPosition();
   void Turn(float dt);
+  // Walks `distance` along the heading. A still obstacle (a trunk, a rock, the map's wall) stops the capsule
+  // at its surface and the rest of the step runs along it, rather than the physics pushing it back out.
+  void WalkForward(float distance);
 
   Ref<CapsuleCollider> collider;
   Ref<PlayerController> player;

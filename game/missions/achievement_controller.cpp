@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/preferences.h"
 #include "game/core/main_conroller.h"
+#include "game/core/saturating.h"
 #include "game/core/static_data.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/missions/achievement_attribute.h"
@@ -62,7 +63,7 @@ void AchievementController::Init() {
       if (row->NameAchievement) row->NameAchievement->text = a.name;
       if (row->TextAchievement) row->TextAchievement->text = a.AchievementText;
       const int target = Target(a);
-      ShowProgress(a, target - a.task_keys_values.value, target);
+      ShowProgress(a, SaturatingSub(target, a.task_keys_values.value), target);
       if (!a.isActive) {
         row->NoActive();
       } else if (a.isGetReward) {
@@ -93,7 +94,7 @@ void AchievementController::Init() {
       }
       if (a.achievementType == AchievementType::UpLevel) {
         ShowProgress(a, StaticData::PlayerLevel, a.task_keys_values.value);
-        a.task_keys_values.value -= StaticData::PlayerLevel;
+        a.task_keys_values.value = SaturatingSub(a.task_keys_values.value, StaticData::PlayerLevel);
       }
       if (row && HidesProgress(a.achievementType) && row->Progress)
         row->Progress->GetObject().SetActive(false);
@@ -126,9 +127,9 @@ void AchievementController::Reach(AchievementTask& a) {
 }
 
 void AchievementController::CountDown(AchievementTask& a) {
-  a.task_keys_values.value -= 1;
+  a.task_keys_values.value = SaturatingSub(a.task_keys_values.value, 1);
   const int target = Target(a);
-  ShowProgress(a, target - a.task_keys_values.value, target);
+  ShowProgress(a, SaturatingSub(target, a.task_keys_values.value), target);
   if (a.task_keys_values.value <= 0) Reach(a);
   Preferences& store = StaticData::Store();
   store.SetInt(a.name + "value", a.task_keys_values.value);
@@ -167,7 +168,7 @@ void AchievementController::CheckUpLevel() {
   for (AchievementTask& a : achievement) {
     if (a.achievementType != AchievementType::UpLevel || a.isActive) continue;
     const int target = Target(a);
-    a.task_keys_values.value = target - StaticData::PlayerLevel;
+    a.task_keys_values.value = SaturatingSub(target, StaticData::PlayerLevel);
     ShowProgress(a, StaticData::PlayerLevel, target);
     if (a.task_keys_values.value == 0) Reach(a);
     Preferences& store = StaticData::Store();

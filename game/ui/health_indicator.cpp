@@ -1,5 +1,7 @@
 #include "game/ui/health_indicator.h"
 
+#include <cmath>
+
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
@@ -27,9 +29,14 @@ void HealthIndicator::Hide() { StartRoutine("cr_Hide", cr_Hide()); }
 void HealthIndicator::OnFrame() {
   Transform* camera = PlayerCamera(GetEngine());
   if (!camera) return;
+  // Upright and turned about the vertical to face the camera, in one write, and none while it already does:
+  // every write marks the bar's subtree for a rebuild, a thousand creatures a frame.
   Transform& transform = GetTransform();
-  transform.LookAt(camera->Position());
-  transform.SetEulerAngles({0.0f, transform.EulerAngles().y, 0.0f});
+  const glm::vec3 to = camera->Position() - transform.Position();
+  if (to.x == 0.0f && to.z == 0.0f) return;  // straight above or below: any heading faces it
+  const glm::quat facing = glm::angleAxis(std::atan2(to.x, to.z), glm::vec3(0.0f, 1.0f, 0.0f));
+  if (std::abs(glm::dot(facing, transform.Rotation())) > 0.99999994f) return;
+  transform.SetRotation(facing);
 }
 
 // Both fades write plain white: a tint set in the scene does not survive the first fade.

@@ -62,6 +62,7 @@ class GameProcess {
   std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = kTimeout);
   void CloseInput();
 
+  pid_t Pid() const { return pid_; }
   void Signal(int signal);
   // The exit status, or 128 + the signal that ended it; -1 (and the game killed) after `timeout`.
   int Wait(std::chrono::milliseconds timeout = kTimeout);

@@ -161,6 +161,41 @@ TEST(Transforms, WorldVersionChangesWithTheTransformAndItsParentsOnly) {
   EXPECT_NE(leaf.GetTransform().WorldVersion(), seen) << "a new parent";
 }
 
+// Counts what it is told: a mirror of poses relies on hearing of every change once it has read the pose.
+struct CountingWatcher final : TransformWatcher {
+  void WorldPoseStale(Transform&) override { ++told; }
+  int told = 0;
+};
+
+TEST(Transforms, AWatcherHearsOfEachChangeAfterItsLastReadFromAnyWriteAbove) {
+  Engine engine;
+  Object& root = engine.CreateObject("root");
+  Object& leaf = engine.CreateObject("leaf", &engine.CreateObject("mid", &root));
+  Object& elsewhere = engine.CreateObject("elsewhere");
+  Transform& t = leaf.GetTransform();
+  CountingWatcher watcher;
+  t.SetWatcher(&watcher);
+  t.WorldVersion();
+
+  root.GetTransform().SetLocalPosition({0, 1, 0});
+  root.GetTransform().SetLocalPosition({0, 2, 0});
+  t.SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(watcher.told, 1) << "told once until the pose is read again";
+
+  EXPECT_TRUE(Near(t.Position(), {1, 2, 0}));
+  root.GetTransform().SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+  EXPECT_EQ(watcher.told, 2) << "a parent's write after the read";
+
+  t.Position();
+  leaf.SetParent(&elsewhere, false);
+  EXPECT_EQ(watcher.told, 3) << "a new parent";
+
+  t.Position();
+  t.SetWatcher(nullptr);
+  t.SetLocalPosition({5, 0, 0});
+  EXPECT_EQ(watcher.told, 3) << "an ended watch hears nothing";
+}
+
 TEST(Transforms, TranslateRotateAndLookAt) {
   Engine engine;
   Transform& t = engine.CreateObject("o").GetTransform();

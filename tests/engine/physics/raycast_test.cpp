@@ -88,6 +88,40 @@ TEST_F(StackedRaycastTest, RaysSeeWhatGameCodeMovedSinceTheLastStep) {
   EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
 }
 
+TEST_F(RaycastTest, RaysAndSweepsFollowCollidersMovedThroughTheirParentsBetweenSteps) {
+  Object& cart = Make("Cart", {0, 0, 0});
+  Object& rock = Make("Rock", {0, 2, 0}, &Make("Holder", {0, 0, 0}, &cart));
+  AddSphere(rock, 0.5f);
+  Object& mover = Make("Mover", {-10, 2, 0});
+  auto& shape = AddSphere(mover, 0.5f);
+  AddBody(mover, true);
+  Step();
+  ASSERT_TRUE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 100));
+  ASSERT_TRUE(physics.Sweep(shape, {20, 0, 0}));
+
+  // Moved twice by its grandparent, read in between, then once more: every ray after that sees it where
+  // it is now, not where the last step left it.
+  cart.GetTransform().SetPosition({5, 0, 0});
+  EXPECT_TRUE(physics.Raycast({5, 10, 0}, {0, -1, 0}, 100));
+  EXPECT_FALSE(physics.Raycast({0, 10, 0}, {0, -1, 0}, 100));
+  cart.GetTransform().SetPosition({8, 0, 0});
+  rock.GetTransform().Position();
+  cart.GetTransform().SetPosition({30, 0, 30});
+  std::optional<RaycastHit> hit = physics.Raycast({30, 10, 30}, {0, -1, 0}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->object, &rock);
+  EXPECT_NEAR(hit->distance, 7.5f, 1e-3f);
+  EXPECT_FALSE(physics.Raycast({8, 10, 0}, {0, -1, 0}, 100));
+  EXPECT_FALSE(physics.Sweep(shape, {20, 0, 0})) << "nothing left in the mover's way";
+
+  // The mover itself, moved by game code, sweeps from where it is now.
+  mover.GetTransform().SetPosition({30, 2, 20});
+  std::optional<RaycastHit> swept = physics.Sweep(shape, {0, 0, 20});
+  ASSERT_TRUE(swept);
+  EXPECT_EQ(swept->object, &rock);
+  EXPECT_NEAR(swept->distance, 9.0f, 0.02f);
+}
+
 TEST_F(RaycastTest, TheTerrainIsHitWhereHeightAtSaysItIs) {
   auto bumpy = [](float x, float z) { return 0.3f * x + 0.1f * z * z * 0.05f + (x * z > 0 ? 2.0f : 0.0f); };
   TerrainCollider& ground = Terrain(bumpy);

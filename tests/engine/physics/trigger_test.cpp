@@ -233,6 +233,28 @@ TEST_F(TriggerTest, AColliderMovedUnderABodyJoinsItAndLeavesWithIt) {
 }
 
 // A still collider two levels down follows its grandparent's moves and a new parent's place.
+TEST_F(TriggerTest, AStillZoneKeepsSeeingABodyThatFellAsleepInItAndSeesALateComer) {
+  Terrain([](float, float) { return 0.0f; });
+  Zone("Zone", {0, 1, 0}, glm::vec3(6.0f));
+  Object& crate = Make("Crate", {0, 1, 0});
+  AddBox(crate, glm::vec3(1.0f));
+  AddBody(crate);
+  crate.AddComponent<ContactJournal>();
+  Step(200);  // four seconds: long enough to come to rest and fall asleep
+  Lines();
+  Step(2);
+  EXPECT_THAT(Lines(),
+              ElementsAre("Zone: stay Crate", "Crate: stay Zone", "Zone: stay Crate", "Crate: stay Zone"));
+
+  Object& visitor = Visitor("Visitor", {10, 1, 0});
+  Step();
+  Lines();
+  visitor.GetTransform().SetPosition({2, 1, 0});
+  Step();
+  EXPECT_THAT(Lines(), ElementsAre("Zone: stay Crate", "Crate: stay Zone", "Zone: enter Visitor",
+                                   "Visitor: enter Zone"));
+}
+
 TEST_F(TriggerTest, AZoneFollowsMovesOfObjectsAboveIt) {
   Object& pool = Make("Pool", {0, 0, 0});
   Object& key = Make("Key", {0, 0, 0}, &pool);

@@ -121,6 +121,26 @@ TEST_F(CreatureTest, AChaserAdvancesOutsideAttackRangeAndOnlyTurnsInsideIt) {
   EXPECT_LT(wolf.DistanceToPlayer(), 3.0f);
 }
 
+TEST_F(CreatureTest, AChaserStopsAtAWallInItsWayInsteadOfBeingPushedBackOutOfIt) {
+  // A wall between the player and a wolf dashing at it: faces at z = 5.5 and 6.5.
+  const std::string wall =
+      R"({"name": "Wall", "position": [0, 1, 6], "components": [{"type": "BoxCollider", "size": [20, 4, 1]}]},)";
+  Json use = {{"prefab", "wolf"}, {"name", "Beast"}, {"position", {0, 0, 12}}};
+  StartLevel(wall + use.dump() + ",");
+  NPCBehaviour& wolf = Get<NPCBehaviour>("Beast");
+  wolf.Init();
+  wolf.trans().SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+  wolf.ToBattleState();
+  float deepest = 0;
+  for (int frame = 0; frame < 120; ++frame) {
+    Frames(1);
+    deepest = std::max(deepest, 6.5f - wolf.bounds().min.z);
+  }
+  EXPECT_LT(deepest, 0.01f) << "never inside the wall";
+  EXPECT_NEAR(wolf.bounds().min.z, 6.5f, 0.05f) << "standing against it";
+  EXPECT_NEAR(wolf.position().x, 0.0f, 0.05f) << "head-on: nothing to slide along";
+}
+
 TEST_F(CreatureTest, ItAttacksThroughItsAnimatorAndArmsTheNextAttackAfterItsCooldown) {
   NPCBehaviour& wolf = Place("wolf", 2.5f, {{"attack_range", 4}, {"damage", 7}, {"attack_cd", 2}});
   int bites = 0;

@@ -1,4 +1,5 @@
 // Achievements: counting, persistence across scene starts, announcing, claiming and resetting.
+#include <climits>
 #include <string>
 
 #include "game/core/static_data.h"
@@ -105,6 +106,21 @@ TEST_F(AchievementsTest, ALevelUpAchievementIsReachedAtItsLevelExactly) {
   StaticData::PlayerLevel = 5;
   achievements->CheckUpLevel();
   EXPECT_TRUE(A(2).isActive);
+}
+
+TEST_F(AchievementsTest, StoredCountsAtTheEndsOfTheIntRangeDoNotWrapRound) {
+  prefs->SetInt("Achivka", 1);
+  prefs->SetInt("猎手value", INT_MIN);
+  prefs->SetInt("猎手valueMAX", 10);
+  prefs->SetInt("成长valueMAX", INT_MAX);
+  StartLevel();
+  EXPECT_EQ(Progress(1), "2147483647/10");
+  spawner->OnDeath.Raise(&Creature({"zebra"}));
+  EXPECT_EQ(A(0).task_keys_values.value, INT_MIN) << "one more kill stays at the end instead of wrapping";
+  StaticData::PlayerLevel = -5;
+  achievements->CheckUpLevel();
+  EXPECT_EQ(A(2).task_keys_values.value, INT_MAX);
+  EXPECT_FALSE(A(2).isActive);
 }
 
 TEST_F(AchievementsTest, TheKillRewardsLevelUpReachesTheLevelAchievement) {

@@ -45,6 +45,16 @@ TEST_F(TutorialTest, OnePressThroughTheOnlyStepCompletesTheTaskClosesAndResumes)
   EXPECT_EQ(completed, 1);
 }
 
+// Pressing through the tutorial wins the level, so it is offered only on the first, teaching mission.
+TEST_F(SceneTest, TheTutorialButtonExistsOnlyOnTheFirstMission) {
+  for (const int level : {0, 2, 30}) {
+    StaticData::MissionLevel = level;
+    engine.LoadSceneNow("game");
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(engine.FindPath("HUD/TutorialButton"), nullptr) << "level " << level;
+  }
+}
+
 TEST_F(TutorialTest, ALiftedElementTakesThePressesUntilPressedAndThenGoesBackToItsPlace) {
   TutorialController& tutorial = Tutorial();
   Object& pause = Find("HUD/Pause");
