@@ -1,6 +1,7 @@
 #!/bin/sh
 # Plays each level under the autopilot with several seeds, headless and each from a fresh store, and
-# prints a table: per level and seed the game seconds to the win, "died" or "time" (--seconds ran out).
+# prints a table: per level and seed the game seconds to the win (free play: to a quest done), "died" or
+# "time" (--seconds ran out).
 # Usage: tools/autoplay/seed_table.sh [BUILD_DIR] [LEVELS] [SEEDS] [JOBS]
 #   e.g. tools/autoplay/seed_table.sh build "$(seq 0 30)" "1 2 3 4" 4
 set -eu
@@ -29,7 +30,7 @@ for level in $levels; do
   printf '%s' "$level"
   for seed in $seeds; do
     dir="$out/$level-$seed"
-    won=$(sed -n 's/.*autoplay: level [0-9]* won after \([0-9.]*\) s.*/\1/p' "$dir/log" | head -n 1)
+    won=$(sed -n 's/.*autoplay: \(level [0-9]* won\|free play.s quest done\) after \([0-9.]*\) s.*/\2/p' "$dir/log" | head -n 1)
     if [ -n "$won" ] && [ "$(cat "$dir/rc")" = 0 ]; then
       cell="$won"
     elif grep -q 'autoplay: the animal died' "$dir/log"; then
