@@ -21,6 +21,7 @@
 #include "engine/core/input_recorder.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_validator.h"
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/gl_backend.h"
 #include "engine/render/renderer.h"

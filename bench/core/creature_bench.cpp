@@ -13,6 +13,7 @@
 #include "engine/animation/register_animation.h"
 #include "engine/core/engine.h"
 #include "engine/core/event.h"
+#include "engine/core/type_registry.h"
 #include "game/core/mono_pull.h"
 
 namespace {
@@ -37,6 +38,10 @@ class Creature : public Component {
  public:
   void OnCreate() override {
     anim = GetObject().GetComponent<Animator>();
+    idle = anim->ParameterId("Idle", ParameterType::Bool);
+    agrro = anim->ParameterId("Agrro", ParameterType::Bool);
+    speed = anim->ParameterId("Speed", ParameterType::Float);
+    moving = anim->ParameterId("Moving", ParameterType::Bool);  // the creature controller lacks it: -1
     Herald::instance->OnTick.Subscribe(this, &Creature::Hear);
   }
   void OnActivate() override {
@@ -46,12 +51,10 @@ class Creature : public Component {
     StartRoutine("cr_AttackCooldownTimer", cr_AttackCooldownTimer());
   }
   void OnFrame() override {
-    static const NameId kIdle("Idle"), kAgrro("Agrro"), kSpeed("Speed"), kMoving("Moving");
-    anim->SetBool(kIdle, (heard & 64) == 0);
-    anim->SetBool(kAgrro, (heard & 128) != 0);
-    anim->SetFloat(kSpeed, 1.0f + static_cast<float>(heard & 3));
-    anim->SetBool(kMoving,
-                  true);  // a parameter the creature controller lacks: logged once, then only ignored
+    anim->SetBool(idle, (heard & 64) == 0);
+    anim->SetBool(agrro, (heard & 128) != 0);
+    anim->SetFloat(speed, 1.0f + static_cast<float>(heard & 3));
+    anim->SetBool(moving, true);  // a missing parameter's slot: ignored
   }
   void Hear(int tick) { heard = tick; }
 
@@ -67,6 +70,7 @@ class Creature : public Component {
   Routine cr_AttackCooldownTimer() { co_await WaitSeconds{1.5f}; }
 
   Ref<Animator> anim;
+  int idle = -1, agrro = -1, speed = -1, moving = -1;  // the animator's parameter slots
   int heard = 0;
   int checks = 0;
 };

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/prefab_cache.h"
 #include "engine/core/scene_loader.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #include "engine/render/model_renderer.h"
 #include "engine/ui/ui_system.h"
 #include "game/allies/ally.h"
-#include "game/autopilot/autopilot.h"
 #include "game/allies/ally_controller.h"
+#include "game/autopilot/autopilot.h"
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
 #include "game/player/player_controller.h"
@@ -51,10 +51,7 @@ struct Game {
     level = MainConroller::Instance();
     player = level->player.Get();
   }
-  ~Game() {
-    engine.Shutdown();
-    StaticData::PlayerGain = nullptr;
-  }
+  ~Game() { engine.Shutdown(); }
   int Creatures() {
     int n = level->spawn_controller->SpawnedCount();
     if (level->spawnAnt) n += level->spawnAnt->SpawnedCount();

@@ -56,7 +56,6 @@ void BM_RadarRefresh(benchmark::State& state) {
   state.counters["creatures"] = spawner.SpawnedCount();
   state.counters["shown"] = shown;
   engine.Shutdown();
-  StaticData::PlayerGain = nullptr;
 }
 BENCHMARK(BM_RadarRefresh)->Arg(60)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

@@ -13,6 +13,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/height_field.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"

@@ -6,8 +6,18 @@
 #include "engine/animation/animation_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void Animator::Describe(TypeBuilder<Animator>& t) {
+  t.Field("controller", &Animator::controller)
+      .Field("speed", &Animator::speed)
+      .Field("unscaled_time", &Animator::unscaled_time)
+      .Computed("parameters", [](Animator& a) { return a.ParametersJson(); })
+      .Computed("state", [](Animator& a) { return Json(a.CurrentStateName()); })
+      .Computed("state_time", [](Animator& a) { return Json(a.StateTime()); });
+}
 namespace {
 
 const char* TypeName(ParameterType type) {
@@ -26,32 +36,6 @@ const char* TypeName(ParameterType type) {
 
 // ---- parameters ----
 
-void Animator::SetBool(NameId name, bool value, std::string_view text) {
-  if (int i = Parameter(name, text, ParameterType::Bool); i >= 0) values_[i] = value ? 1.0f : 0.0f;
-}
-
-bool Animator::GetBool(NameId name, std::string_view text) {
-  int i = Parameter(name, text, ParameterType::Bool, true);
-  return i >= 0 && values_[i] != 0;
-}
-
-void Animator::SetFloat(NameId name, float value, std::string_view text) {
-  if (int i = Parameter(name, text, ParameterType::Float); i >= 0) values_[i] = value;
-}
-
-float Animator::GetFloat(NameId name, std::string_view text) {
-  int i = Parameter(name, text, ParameterType::Float);
-  return i >= 0 ? values_[i] : 0.0f;
-}
-
-void Animator::SetTrigger(NameId name, std::string_view text) {
-  if (int i = Parameter(name, text, ParameterType::Trigger); i >= 0) values_[i] = 1;
-}
-
-void Animator::ResetTrigger(NameId name, std::string_view text) {
-  if (int i = Parameter(name, text, ParameterType::Trigger); i >= 0) values_[i] = 0;
-}
-
 Json Animator::ParametersJson() {
   Json out = Json::object();
   if (!Ready()) return out;
@@ -66,14 +50,10 @@ Json Animator::ParametersJson() {
   return out;
 }
 
-int Animator::ParameterId(std::string_view name, ParameterType type) {
-  return Parameter(NameId::Find(name), name, type);
-}
-
-int Animator::Parameter(NameId name, std::string_view text, ParameterType type, bool trigger_as_bool) {
+int Animator::Find(std::string_view text, ParameterType type, bool trigger_as_bool) {
+  // Bound first: binding interns the controller's names, so a text never seen before is found.
   if (!Ready()) return -1;
-  // Binding interns the controller's names: a text looked up before the first bind is looked up again.
-  if (name.IsNone()) name = NameId::Find(text);
+  const NameId name = NameId::Find(text);
   for (size_t i = 0; i < parameter_names_.size(); ++i) {
     if (parameter_names_[i] != name) continue;
     ParameterType actual = controller_->parameters[i].type;
@@ -126,6 +106,8 @@ double Animator::NormalizedTime() {
 const AnimatorController* Animator::Controller() { return Ready() ? controller_.get() : nullptr; }
 
 // ---- events ----
+
+void Animator::SendEvent(std::string_view operation) { SendEvent(operation, nullptr); }
 
 void Animator::SendEvent(std::string_view operation, const Json& argument) {
   Deliver(NameId::Find(operation), Json::array({argument}));

@@ -7,12 +7,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/animation/animator_controller.h"
+#include "engine/animation/animator_parameter.h"
 #include "engine/animation/state_behaviour.h"
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
+#include "engine/core/json_fwd.h"
 
 namespace wh {
+
+struct AnimatorController;
+struct AnimatorTransition;
 
 class Animator : public Component {
  public:
@@ -20,43 +24,32 @@ class Animator : public Component {
   float speed = 1;             // playback rate; state speeds multiply it
   bool unscaled_time = false;  // advance by real time, so that it plays while the game is paused
 
-  static void Describe(TypeBuilder<Animator>& t) {
-    t.Field("controller", &Animator::controller)
-        .Field("speed", &Animator::speed)
-        .Field("unscaled_time", &Animator::unscaled_time)
-        .Computed("parameters", [](Animator& a) { return a.ParametersJson(); })
-        .Computed("state", [](Animator& a) { return Json(a.CurrentStateName()); })
-        .Computed("state_time", [](Animator& a) { return Json(a.StateTime()); });
-  }
+  static void Describe(TypeBuilder<Animator>& t);
   // Every parameter by name: bools and triggers (set and not yet consumed) as true/false, floats as numbers.
   Json ParametersJson();
 
-  // Parameters by name; the first use loads the controller. A name the controller lacks, or one of another
-  // type, is ignored (logged once) and reads as false or 0. GetBool also reads triggers: true while set
-  // and not yet consumed by a transition.
-  // Code that sets parameters every frame keeps the interned name (`static const NameId kSpeed("Speed");`):
-  // the id overloads compare numbers only, and neither form allocates, also for a missing name.
-  void SetBool(std::string_view name, bool value) { SetBool(NameId::Find(name), value, name); }
-  bool GetBool(std::string_view name) { return GetBool(NameId::Find(name), name); }
-  void SetFloat(std::string_view name, float value) { SetFloat(NameId::Find(name), value, name); }
-  float GetFloat(std::string_view name) { return GetFloat(NameId::Find(name), name); }
-  void SetTrigger(std::string_view name) { SetTrigger(NameId::Find(name), name); }
-  void ResetTrigger(std::string_view name) { ResetTrigger(NameId::Find(name), name); }
-  void SetBool(NameId name, bool value) { SetBool(name, value, name.Str()); }
-  bool GetBool(NameId name) { return GetBool(name, name.Str()); }
-  void SetFloat(NameId name, float value) { SetFloat(name, value, name.Str()); }
-  float GetFloat(NameId name) { return GetFloat(name, name.Str()); }
-  void SetTrigger(NameId name) { SetTrigger(name, name.Str()); }
-  void ResetTrigger(NameId name) { ResetTrigger(name, name.Str()); }
+  // Parameters by name, for code that sets them now and then; the first use loads the controller. A name
+  // the controller lacks, or one of another type, is ignored (logged once) and reads as false or 0. GetBool
+  // also reads triggers: true while set and not yet consumed by a transition. Each call searches the
+  // controller's parameters; it allocates nothing, also for a missing name.
+  void SetBool(std::string_view name, bool value) { SetBool(Find(name, ParameterType::Bool), value); }
+  bool GetBool(std::string_view name) { return GetBool(Find(name, ParameterType::Bool, true)); }
+  void SetFloat(std::string_view name, float value) { SetFloat(Find(name, ParameterType::Float), value); }
+  float GetFloat(std::string_view name) { return GetFloat(Find(name, ParameterType::Float)); }
+  void SetTrigger(std::string_view name) { SetTrigger(Find(name, ParameterType::Trigger)); }
+  void ResetTrigger(std::string_view name) { ResetTrigger(Find(name, ParameterType::Trigger)); }
 
   // The same by slot, for code that writes parameters every frame: look the slot up once with ParameterId
-  // (-1, logged once, when the controller lacks the name or gives it another type), then write by slot
-  // without a search. A slot of -1 or out of range is ignored and reads as false or 0.
-  int ParameterId(std::string_view name, ParameterType type);
+  // (-1, logged once, when the controller lacks the name or gives it another type), then read and write by
+  // slot without a search. A slot belongs to the controller loaded when it was looked up. A slot of -1 or
+  // out of range is ignored and reads as false or 0.
+  int ParameterId(std::string_view name, ParameterType type) { return Find(name, type); }
   void SetBool(int id, bool value) { SetValueAt(id, value ? 1.0f : 0.0f); }
   bool GetBool(int id) const { return ValueAt(id) != 0; }
   void SetFloat(int id, float value) { SetValueAt(id, value); }
+  float GetFloat(int id) const { return ValueAt(id); }
   void SetTrigger(int id) { SetValueAt(id, 1); }
+  void ResetTrigger(int id) { SetValueAt(id, 0); }
 
   // Switches to `state` from its start, also when it is already playing; the previous state's exit and the
   // new state's enter callbacks run at the next advance. An unknown name is logged and changes nothing.
@@ -72,7 +65,8 @@ class Animator : public Component {
 
   // Calls the receivable `operation` of every component of this object (see TypeBuilder::Receive), with
   // `argument` when the operation takes one. Clip events arrive this way; state behaviours may use it.
-  void SendEvent(std::string_view operation, const Json& argument = nullptr);
+  void SendEvent(std::string_view operation);
+  void SendEvent(std::string_view operation, const Json& argument);
 
   // The loaded controller, or null when there is none.
   const AnimatorController* Controller();
@@ -94,22 +88,15 @@ class Animator : public Component {
   bool Bind();
   // Bind, except inside Advance.
   bool Ready();
-  // `text` is the name as the caller wrote it, for the report when it is missing; `name` is its id, or
-  // none when the text had not been interned yet.
-  void SetBool(NameId name, bool value, std::string_view text);
-  bool GetBool(NameId name, std::string_view text);
-  void SetFloat(NameId name, float value, std::string_view text);
-  float GetFloat(NameId name, std::string_view text);
-  void SetTrigger(NameId name, std::string_view text);
-  void ResetTrigger(NameId name, std::string_view text);
   void SetValueAt(int id, float value) {
     if (id >= 0 && static_cast<size_t>(id) < values_.size()) values_[id] = value;
   }
   float ValueAt(int id) const {
     return id >= 0 && static_cast<size_t>(id) < values_.size() ? values_[id] : 0.0f;
   }
-  // Index of parameter `name` when it has type `type` (a trigger also answers Bool reads), else -1.
-  int Parameter(NameId name, std::string_view text, ParameterType type, bool trigger_as_bool = false);
+  // Slot of parameter `name` when it has type `type` (with `trigger_as_bool`, a trigger answers a Bool
+  // read), else -1, logged once per name.
+  int Find(std::string_view name, ParameterType type, bool trigger_as_bool = false);
   void ReportMissing(ParameterType type, std::string_view text);
   // Calls `operation` on every component of this object that receives it; `arguments` holds the one
   // argument for receivers that take one.

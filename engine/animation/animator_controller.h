@@ -8,18 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/animator_parameter.h"
 #include "engine/core/fields.h"
 #include "engine/core/name_id.h"
 
 namespace wh {
-
-enum class ParameterType { Bool, Float, Trigger };
-
-struct AnimatorParameter {
-  std::string name;
-  ParameterType type = ParameterType::Bool;
-  float default_value = 0;  // bools and triggers: 0 or 1
-};
 
 // A named operation called on the animator's object when the clip's playhead reaches `time`.
 struct ClipEvent {

@@ -6,7 +6,7 @@
 
 #include "engine/audio/audio_voice.h"
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 

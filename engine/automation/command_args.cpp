@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
 
 CommandArgs::CommandArgs(const Json& command, const std::vector<std::string_view>& known)

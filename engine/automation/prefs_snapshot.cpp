@@ -1,5 +1,6 @@
 #include "engine/automation/prefs_snapshot.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
 
 namespace wh {

@@ -7,6 +7,7 @@
 #include "engine/automation/field_access.h"
 #include "engine/automation/prefs_snapshot.h"
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 namespace {

@@ -1,6 +1,7 @@
 #include "engine/core/component.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/life_cycle.h"
 #include "engine/core/object.h"
 
 namespace wh {
@@ -14,7 +15,7 @@ const std::string& Component::Name() const { return object_->Name(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
-  GetEngine().ComponentEnabledChanged(*this);
+  GetEngine().Life().EnabledChanged(*this);
 }
 
 bool Component::IsActiveAndEnabled() const { return enabled_ && created_ && object_->ActiveInHierarchy(); }

@@ -90,12 +90,9 @@ class Component : public Identity {
   Component() = default;
 
  private:
-  friend class Object;
-  friend class Engine;
-  friend class Registry;
-  friend class Scheduler;
-  friend class SceneLoader;
-  friend class TypeInfo;
+  friend class LifeCycle;  // the life-cycle flags and call-list places
+  friend class Scheduler;  // the lists of its routines and delayed calls
+  friend class TypeInfo;   // sets `type_` when it makes the component
 
   void RefreshRunning();
 

@@ -2,10 +2,10 @@
 // `interval` seconds of game time, so the engine can be run and watched before any game code exists.
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/type_registry.h"
-
 #include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 

@@ -4,7 +4,9 @@
 
 #include "engine/core/input_recorder.h"
 #include "engine/core/json_text.h"
+#include "engine/core/life_cycle.h"
 #include "engine/core/log.h"
+#include "engine/core/prefab_cache.h"
 #include "engine/core/scene_loader.h"
 #include "engine/core/type_registry.h"
 
@@ -12,22 +14,6 @@ namespace wh {
 namespace {
 
 Engine* current_engine = nullptr;
-
-// Serials shared by every engine of the process, so that one engine's never matches another's.
-uint64_t NextSerial() {
-  static uint64_t last = 0;
-  return ++last;
-}
-
-enum ListId { kPhysicsList = 0, kFrameList = 1, kAfterList = 2 };
-
-// Calls `visit` for `root` and every descendant, parents first, in sibling order. Index loops:
-// callbacks may add children while the walk is under way.
-template <typename F>
-void Walk(Object& root, F&& visit) {
-  visit(root);
-  for (size_t i = 0; i < root.ChildCount(); ++i) Walk(root.Child(i), visit);
-}
 
 }  // namespace
 
@@ -37,10 +23,12 @@ Engine::Engine(EngineConfig config)
       host_(std::make_unique<RecordingHost>()),
       scene_(std::make_unique<Scene>("")),
       survivors_(std::make_unique<Scene>("surviving")),
+      life_(std::make_unique<LifeCycle>(scheduler_, activation_serial_)),
+      prefabs_(std::make_unique<PrefabCache>()),
       previous_current_(current_engine) {
   current_engine = this;
-  scene_serial_ = NextSerial();
-  activation_serial_ = NextSerial();
+  scene_serial_ = LifeCycle::NextSerial();
+  activation_serial_ = LifeCycle::NextSerial();
 }
 
 Engine::~Engine() {
@@ -84,23 +72,15 @@ void Engine::RunFrame(float real_seconds) {
     physics_accumulator_ -= step;
     time_.fixed_time += step;
     time_.in_physics_step = true;
-    size_t count = physics_calls_.items.size();
-    for (size_t i = 0; i < count; ++i) {
-      Component* c = physics_calls_.items[i];
-      if (c && c->running_) c->OnPhysicsStep();
-    }
+    life_->CallPhysicsStep();
     scheduler_.ResumePhysicsStep();
     for (EngineSystem* s : systems_) s->PhysicsStep(step);
     time_.in_physics_step = false;
   }
 
   // 3. starts, then each-frame calls
-  RunStarts();
-  size_t count = frame_calls_.items.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = frame_calls_.items[i];
-    if (c && c->running_) c->OnFrame();
-  }
+  life_->RunStarts();
+  life_->CallFrame();
 
   // 4. routines and delayed calls
   scheduler_.ResumeFrame();
@@ -109,18 +89,14 @@ void Engine::RunFrame(float real_seconds) {
   for (EngineSystem* s : systems_) s->Animate(time_.delta_time);
 
   // 6. after-frame calls
-  count = after_calls_.items.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = after_calls_.items[i];
-    if (c && c->running_) c->OnAfterFrame();
-  }
+  life_->CallAfterFrame();
 
   // 7. render
   for (EngineSystem* s : systems_) s->Render();
 
   // 8. end of frame
   scheduler_.ResumeEndOfFrame();
-  RemoveDestroyed();
+  life_->RemoveDestroyed([this](Object& o) { DestroyImmediate(o); });
   AdvanceSceneLoads();
   if (!pending_scene_.empty()) {
     std::string name = std::move(pending_scene_);
@@ -131,167 +107,14 @@ void Engine::RunFrame(float real_seconds) {
       Log::Error("{}; the current scene stays", e.what());
     }
   }
-  for (CallList* list : {&physics_calls_, &frame_calls_, &after_calls_}) Compact(*list);
+  life_->CompactCallLists();
   for (EngineSystem* s : systems_) s->EndFrame();
 }
 
-void Engine::RunStarts() {
-  if (pending_starts_.empty()) return;
-  // Components created by a start call wait for the next frame; so do inactive ones. The two lists trade
-  // places and keep their room, so a frame with a waiting component allocates nothing.
-  std::vector<Ref<Component>>& batch = starts_batch_;
-  batch.swap(pending_starts_);
-  for (Ref<Component>& ref : batch) {
-    Component* c = ref.Get();
-    if (!c || c->started_) continue;
-    if (!c->IsActiveAndEnabled()) {
-      pending_starts_.push_back(ref);
-      continue;
-    }
-    c->started_ = true;
-    c->RefreshRunning();
-    c->Type().LogEmptyRequired(*c);  // said once, before the component first acts on its data
-    c->OnStart();
-  }
-  batch.clear();
-}
-
-void Engine::Compact(CallList& list) {
-  if (!list.has_holes) return;
-  size_t kept = 0;
-  int id = &list == &physics_calls_ ? kPhysicsList : &list == &frame_calls_ ? kFrameList : kAfterList;
-  for (Component* c : list.items) {
-    if (!c) continue;
-    c->call_slots_[id] = static_cast<int32_t>(kept);
-    list.items[kept++] = c;
-  }
-  list.items.resize(kept);
-  list.has_holes = false;
-}
-
-// ---- life cycle ----
-
-void Engine::ComponentAttached(Component& c) {
-  if (c.object_->ActiveInHierarchy()) {
-    Created(c);
-    if (c.object_->ActiveInHierarchy() && c.enabled_) Activated(c);
-  }
-}
-
-void Engine::Created(Component& c) {
-  if (c.created_) return;
-  c.created_ = true;
-  activation_serial_ = NextSerial();
-  unsigned callbacks = c.type_ ? c.type_->Callbacks() : (kHasPhysicsStep | kHasFrame | kHasAfterFrame);
-  CallList* lists[3] = {&physics_calls_, &frame_calls_, &after_calls_};
-  unsigned masks[3] = {kHasPhysicsStep, kHasFrame, kHasAfterFrame};
-  for (int i = 0; i < 3; ++i) {
-    if (callbacks & masks[i]) {
-      c.call_slots_[i] = static_cast<int32_t>(lists[i]->items.size());
-      lists[i]->items.push_back(&c);
-    }
-  }
-  pending_starts_.push_back(&c);
-  c.OnCreate();
-}
-
-void Engine::Activated(Component& c) {
-  if (c.was_active_) return;
-  c.was_active_ = true;
-  activation_serial_ = NextSerial();
-  c.RefreshRunning();
-  c.OnActivate();
-}
-
-void Engine::Deactivated(Component& c) {
-  if (!c.was_active_) return;
-  c.was_active_ = false;
-  c.RefreshRunning();
-  c.OnDeactivate();
-}
-
-void Engine::ActivateTree(Object& root) {
-  // Creation and activation calls in hierarchy order. A call may deactivate objects further on, so
-  // each is checked as the walk reaches it.
-  Walk(root, [this](Object& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      if (!o.ActiveInHierarchy()) return;
-      Created(c);
-      if (o.ActiveInHierarchy() && c.enabled_) Activated(c);
-    }
-  });
-}
-
-void Engine::DeactivateTree(Object& root) {
-  Walk(root, [this](Object& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) {
-      Component& c = *o.components_[i];
-      c.running_ = false;
-      scheduler_.StopAll(c);  // routines end with their object's activity, not with `enabled`
-      Deactivated(c);
-    }
-  });
-}
-
-void Engine::ComponentEnabledChanged(Component& c) {
-  if (!c.object_->ActiveInHierarchy()) return;
-  if (c.enabled_) {
-    Created(c);
-    Activated(c);
-  } else {
-    Deactivated(c);
-  }
-}
-
-void Engine::ScheduleDestroy(Object& object) {
-  if (object.destroy_pending_) return;
-  object.destroy_pending_ = true;
-  pending_destroy_.push_back(&object);
-}
-
-void Engine::RemoveDestroyed() {
-  while (!pending_destroy_.empty()) {
-    std::vector<Ref<Object>> batch;
-    batch.swap(pending_destroy_);
-    for (Ref<Object>& ref : batch) {
-      if (Object* o = ref.Get()) DestroyImmediate(*o);
-    }
-  }
-}
-
-void Engine::Forget(Component& c) {
-  CallList* lists[3] = {&physics_calls_, &frame_calls_, &after_calls_};
-  for (int i = 0; i < 3; ++i) {
-    if (c.call_slots_[i] >= 0) {
-      lists[i]->items[static_cast<size_t>(c.call_slots_[i])] = nullptr;
-      lists[i]->has_holes = true;
-      c.call_slots_[i] = -1;
-    }
-  }
-  scheduler_.Detach(c);
-}
-
-void Engine::DestroyTree(Object& object) {
-  // Deactivation and destruction calls for the whole subtree before anything is freed, so that
-  // handles into the subtree still work inside OnDestroy.
-  Walk(object, [this](Object& o) {
-    o.destroy_pending_ = true;
-    for (auto& c : o.components_) {
-      c->running_ = false;
-      Deactivated(*c);
-    }
-  });
-  Walk(object, [this](Object& o) {
-    for (auto& c : o.components_) {
-      if (c->created_) c->OnDestroy();
-      Forget(*c);
-    }
-  });
-}
+// ---- objects ----
 
 void Engine::DestroyImmediate(Object& object) {
-  DestroyTree(object);
+  life_->DestroyTree(object);
   std::vector<std::unique_ptr<Object>>* list = nullptr;
   if (object.parent_) {
     list = &object.parent_->children_;
@@ -305,16 +128,11 @@ void Engine::DestroyImmediate(Object& object) {
 
 void Engine::DestroyImmediate(Component& component) {
   Object& object = component.GetObject();
-  component.running_ = false;
-  Deactivated(component);
-  if (component.created_) component.OnDestroy();
-  Forget(component);
+  life_->DestroyComponent(component);
   auto& list = object.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
   if (it != list.end()) list.erase(it);
 }
-
-// ---- objects ----
 
 Object& Engine::CreateObject(std::string name, Object* parent) {
   auto object = std::make_unique<Object>(*this, std::move(name));
@@ -348,11 +166,11 @@ std::unique_ptr<Object> CopyStructure(Engine& engine, const Object& original, Co
     std::unique_ptr<Component> made = c->Type().Create();
     map.Add(c.get(), made.get());
     pairs.emplace_back(made.get(), c.get());
-    copy->AttachDetached(std::move(made));
+    LifeCycle::AttachDetached(*copy, std::move(made));
   }
   for (auto& child : original.Children()) {
     std::unique_ptr<Object> child_copy = CopyStructure(engine, *child, map, pairs);
-    copy->AdoptDetached(std::move(child_copy));
+    LifeCycle::AdoptDetached(*copy, std::move(child_copy));
   }
   return copy;
 }
@@ -364,22 +182,30 @@ Object& Engine::Instantiate(const Object& original, Object* parent) {
   std::vector<std::pair<Component*, const Component*>> pairs;
   std::unique_ptr<Object> copy = CopyStructure(*this, original, map, pairs);
   for (auto& [made, source] : pairs) {
-    made->enabled_ = source->enabled_;
+    made->SetEnabled(source->Enabled());  // detached: no calls yet
     for (const auto& field : source->Type().Fields()) {
       if (!field.runtime) field.copy(*made, *source, map);
     }
   }
-  Object& placed = *copy;
+  return Place(std::move(copy), parent);
+}
+
+Object& Engine::InstantiatePrefab(const std::string& name, Object* parent) {
+  return Place(SceneLoader(*this).LoadPrefab(name), parent);
+}
+
+Object& Engine::Place(std::unique_ptr<Object> subtree, Object* parent) {
+  Object& placed = *subtree;
   if (parent) {
-    copy->parent_ = parent;
-    parent->children_.push_back(std::move(copy));
+    subtree->parent_ = parent;
+    parent->children_.push_back(std::move(subtree));
     placed.UpdateActiveInHierarchy(parent->ActiveInHierarchy());
   } else {
     placed.scene_ = scene_.get();
-    scene_->roots_.push_back(std::move(copy));
+    scene_->roots_.push_back(std::move(subtree));
     placed.UpdateActiveInHierarchy(true);
   }
-  if (placed.ActiveInHierarchy()) ActivateTree(placed);
+  if (placed.ActiveInHierarchy()) life_->ActivateTree(placed);
   return placed;
 }
 
@@ -491,20 +317,20 @@ void Engine::AdvanceSceneLoads() {
 void Engine::SwitchTo(const std::string& name, std::vector<std::unique_ptr<Object>> roots) {
   // The old scene ends whole: its objects' routines and delayed calls go with their components.
   while (!scene_->roots_.empty()) DestroyImmediate(*scene_->roots_.back());
-  pending_destroy_.clear();
+  life_->ForgetPendingDestroys();
   scene_ = std::make_unique<Scene>(name);
   for (auto& root : roots) {
     root->scene_ = scene_.get();
     scene_->roots_.push_back(std::move(root));
   }
   for (auto& root : scene_->roots_) root->UpdateActiveInHierarchy(true);
-  scene_serial_ = NextSerial();
+  scene_serial_ = LifeCycle::NextSerial();
   // Creation calls in file order, once every object of the file exists. The roots are taken first: a
   // creation call may move its root out of the scene (SurviveSceneSwitch), which must not skip the next.
   std::vector<Ref<Object>> in_file_order;
   for (auto& root : scene_->roots_) in_file_order.emplace_back(root.get());
   for (const Ref<Object>& root : in_file_order) {
-    if (root && root->ActiveInHierarchy()) ActivateTree(*root);
+    if (root && root->ActiveInHierarchy()) life_->ActivateTree(*root);
   }
   Log::Info("scene {} loaded", name);
 }
@@ -528,8 +354,8 @@ void Engine::DeliverHostMessages() {
       continue;
     }
     bool delivered = false;
-    for (size_t i = 0; i < target->components_.size(); ++i) {
-      Component& c = *target->components_[i];
+    for (size_t i = 0; i < target->Components().size(); ++i) {
+      Component& c = *target->Components()[i];
       const MethodInfo* method = c.Type().FindMethod(m.method);
       if (!method || !method->receivable) continue;
       delivered = true;
@@ -549,18 +375,14 @@ void Engine::Shutdown() {
   while (!scene_->roots_.empty()) DestroyImmediate(*scene_->roots_.back());
   while (!survivors_->roots_.empty()) DestroyImmediate(*survivors_->roots_.back());
   prepared_.clear();
-  pending_destroy_.clear();
+  life_->ForgetPendingDestroys();
   scene_loads_.clear();
 }
 
 void Engine::SetAppPaused(bool paused) {
   if (recorder_) recorder_->Note({.kind = InputEvent::Kind::Pause, .down = paused});
   app_paused_ = paused;
-  for (Object* root : AllRoots()) {
-    for (Component* c : root->GetComponentsInChildren<Component>(true)) {
-      if (c->created_) c->OnAppPause(paused);
-    }
-  }
+  for (Object* root : AllRoots()) LifeCycle::AppPause(*root, paused);
   for (EngineSystem* s : systems_) s->AppPause(paused);
 }
 
@@ -572,11 +394,7 @@ bool Engine::OpenURL(const std::string& url) {
 void Engine::Quit() {
   if (quit_requested_) return;
   quit_requested_ = true;
-  for (Object* root : AllRoots()) {
-    for (Component* c : root->GetComponentsInChildren<Component>(true)) {
-      if (c->created_) c->OnAppQuit();
-    }
-  }
+  for (Object* root : AllRoots()) LifeCycle::AppQuit(*root);
   for (EngineSystem* s : systems_) s->AppQuit();
 }
 

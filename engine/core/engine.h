@@ -20,9 +20,7 @@
 
 #include "engine/core/host.h"
 #include "engine/core/input.h"
-#include "engine/core/input_recorder.h"
 #include "engine/core/object.h"
-#include "engine/core/prefab_cache.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/scheduler.h"
@@ -31,6 +29,8 @@
 namespace wh {
 
 class InputRecorder;
+class LifeCycle;
+class PrefabCache;
 
 // A part of the platform the frame loop drives at fixed points. All hooks are optional.
 class EngineSystem {
@@ -57,7 +57,8 @@ struct EngineConfig {
 };
 
 class Engine {
-  friend class Object;
+  friend class Object;     // reaches the life cycle and the surviving objects
+  friend class Component;  // reaches the life cycle
 
  public:
   explicit Engine(EngineConfig config = {});
@@ -100,6 +101,10 @@ class Engine {
   // Copies `original` with its subtree and components' fields; references inside the subtree are
   // re-pointed to the copies. The copy keeps the original's active flag and gets new instance numbers.
   Object& Instantiate(const Object& original, Object* parent = nullptr);
+  // Builds the prefab <data>/prefabs/<name>.json under `parent` (nullptr: a root of the loaded scene),
+  // placed like a copy: created and activated at once when it lands active. Throws LoadError, leaving
+  // nothing behind, when the file is missing or bad.
+  Object& InstantiatePrefab(const std::string& name, Object* parent = nullptr);
   // Destroys at once, with OnDeactivate/OnDestroy calls. Never from inside the object's own routine.
   void DestroyImmediate(Object& object);
   // Removes one component from its object at once, with its OnDeactivate/OnDestroy calls; handles to it
@@ -140,7 +145,7 @@ class Engine {
   // Scene names are plain file names inside <data>/scenes: no folders, nothing that starts with a dot.
   static bool IsSceneName(std::string_view name);
   // Parsed prefab files, shared by every load of this engine.
-  PrefabCache& Prefabs() { return prefabs_; }
+  PrefabCache& Prefabs() { return *prefabs_; }
   // Replaces the loaded scene now. Throws LoadError and keeps the current scene when the file is bad.
   void LoadSceneNow(const std::string& name);
   // Replaces the loaded scene at the end of this frame. A bad file is logged, ending "the current scene
@@ -167,31 +172,15 @@ class Engine {
   // systems can let go of them before the systems themselves go away.
   void Shutdown();
 
-  // Component life cycle, for Object and Component.
-  void ActivateTree(Object& root);
-  void DeactivateTree(Object& root);
-  void ComponentEnabledChanged(Component& component);
-  void ComponentAttached(Component& component);
-  void ScheduleDestroy(Object& object);
-
  private:
   struct HostMessage {
     std::string object, method, arg;
   };
-  struct CallList {
-    std::vector<Component*> items;
-    bool has_holes = false;
-  };
 
-  void Created(Component& c);
-  void Activated(Component& c);
-  void Deactivated(Component& c);
-  void DestroyTree(Object& object);
-  void Forget(Component& c);
-  void Compact(CallList& list);
-  void RunStarts();
+  LifeCycle& Life() { return *life_; }
+  // Puts a detached subtree under `parent` (nullptr: a root of the loaded scene) with its creation calls.
+  Object& Place(std::unique_ptr<Object> subtree, Object* parent);
   void DeliverHostMessages();
-  void RemoveDestroyed();
   void AdvanceSceneLoads();
   void SwitchTo(const std::string& name, std::vector<std::unique_ptr<Object>> roots);
   std::vector<std::unique_ptr<Object>> BuildScene(const std::string& name);
@@ -209,15 +198,12 @@ class Engine {
   uint64_t scene_serial_ = 0;
   uint64_t activation_serial_ = 0;
   std::unique_ptr<Scene> survivors_;  // objects kept across scene switches
-  CallList physics_calls_, frame_calls_, after_calls_;
-  std::vector<Ref<Component>> pending_starts_;
-  std::vector<Ref<Component>> starts_batch_;  // RunStarts' working copy of pending_starts_
-  std::vector<Ref<Object>> pending_destroy_;
+  std::unique_ptr<LifeCycle> life_;
   std::deque<HostMessage> host_messages_;
   std::string pending_scene_;
   std::vector<std::shared_ptr<SceneLoad>> scene_loads_;
   std::vector<std::unique_ptr<Object>> prepared_;  // built by a background load, waiting to activate
-  PrefabCache prefabs_;
+  std::unique_ptr<PrefabCache> prefabs_;
   float physics_accumulator_ = 0;
   bool app_paused_ = false;
   bool quit_requested_ = false;

@@ -2,18 +2,15 @@
 // template is copied. One `FieldTraits<T>` per value type; component and struct fields use them.
 #pragma once
 
-#include "engine/core/handle.h"
-
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -21,9 +18,11 @@
 #include <utility>
 #include <vector>
 
-namespace wh {
+#include "engine/core/describe.h"
+#include "engine/core/handle.h"
+#include "engine/core/json_fwd.h"
 
-using Json = nlohmann::ordered_json;
+namespace wh {
 
 class Object;
 class Component;
@@ -56,16 +55,6 @@ class CopyMap {
  private:
   std::unordered_map<const Identity*, Identity*> map_;
 };
-
-// The text and number values of an enum, for data files: `EnumNames<E>::values` lists {value, name}.
-template <typename E>
-struct EnumNames;
-
-template <typename E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::values; };
-
-template <typename T, typename = void>
-struct FieldTraits;
 
 std::string PathOf(const Object& object);  // for writing references back out
 

@@ -5,8 +5,18 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void HeightField::Describe(StructFields<HeightField>& f) {
+  f.Field("columns", &HeightField::columns)
+      .Field("rows", &HeightField::rows)
+      .Field("size", &HeightField::size)
+      .Field("origin", &HeightField::origin)
+      .Field("heights", &HeightField::heights)
+      .Field("heights_file", &HeightField::heights_file);
+}
 namespace {
 
 struct CellPoint {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -29,14 +29,7 @@ struct HeightField {
   float At(int column, int row) const { return heights[static_cast<size_t>(row * columns + column)]; }
 
   // Scene data describes a terrain with these fields.
-  static void Describe(StructFields<HeightField>& f) {
-    f.Field("columns", &HeightField::columns)
-        .Field("rows", &HeightField::rows)
-        .Field("size", &HeightField::size)
-        .Field("origin", &HeightField::origin)
-        .Field("heights", &HeightField::heights)
-        .Field("heights_file", &HeightField::heights_file);
-  }
+  static void Describe(StructFields<HeightField>& f);
 };
 
 // Reads `field.heights_file` (when it names one) from <data_dir>/terrain/, then checks the grid: at least

@@ -1,6 +1,7 @@
 #include "engine/core/input_recorder.h"
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 

@@ -4,6 +4,8 @@
 
 #include "engine/core/component.h"
 #include "engine/core/engine.h"
+#include "engine/core/life_cycle.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -31,11 +33,11 @@ void Object::SetActive(bool active) {
   if (now == active_in_hierarchy_) return;
   if (now) {
     UpdateActiveInHierarchy(true);
-    engine_.ActivateTree(*this);
+    engine_.Life().ActivateTree(*this);
   } else {
     // Flags first: during OnDeactivate the subtree already reads as inactive.
     UpdateActiveInHierarchy(false);
-    engine_.DeactivateTree(*this);
+    engine_.Life().DeactivateTree(*this);
   }
 }
 
@@ -105,10 +107,10 @@ void Object::SetParent(Object* parent, bool keep_world) {
   if (now != was_active) {
     if (now) {
       UpdateActiveInHierarchy(now_parent_active);
-      engine_.ActivateTree(*this);
+      engine_.Life().ActivateTree(*this);
     } else {
       UpdateActiveInHierarchy(now_parent_active);
-      engine_.DeactivateTree(*this);
+      engine_.Life().DeactivateTree(*this);
     }
   }
 }
@@ -139,33 +141,19 @@ bool Object::IsChildOf(const Object& ancestor) const {
 
 std::string Object::Path() const { return parent_ ? parent_->Path() + "/" + name_ : name_; }
 
-Component& Object::Attach(std::unique_ptr<Component> component) {
-  component->object_ = this;
-  components_.push_back(std::move(component));
-  Component& added = *components_.back();
-  engine_.ComponentAttached(added);
-  return added;
-}
-
 Component& Object::AddComponent(std::string_view type_name) {
   const TypeInfo* info = Registry::Find(type_name);
   if (!info) throw std::logic_error("unknown component type " + std::string(type_name));
-  return Attach(info->Create());
+  return engine_.Life().Attach(*this, info->Create());
 }
 
-void Object::AttachDetached(std::unique_ptr<Component> component) {
-  component->object_ = this;
-  components_.push_back(std::move(component));
+Component& Object::AddComponent(const std::type_info& type) {
+  const TypeInfo* info = Registry::Find(std::type_index(type));
+  if (!info) throw std::logic_error(std::string("component type not registered: ") + type.name());
+  return engine_.Life().Attach(*this, info->Create());
 }
 
-void Object::AdoptDetached(std::unique_ptr<Object> child) {
-  child->parent_ = this;
-  child->scene_ = nullptr;
-  child->transform_.MarkWorldStale();
-  children_.push_back(std::move(child));
-}
-
-void Object::Destroy() { engine_.ScheduleDestroy(*this); }
+void Object::Destroy() { engine_.Life().ScheduleDestroy(*this); }
 
 void Object::SurviveSceneSwitch() {
   Object* root = this;

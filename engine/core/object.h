@@ -2,13 +2,14 @@
 // sibling order. Objects are owned by their parent, or by a scene when they are roots.
 #pragma once
 
-#include "engine/core/handle.h"
-#include "engine/core/transform.h"
-
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
+
+#include "engine/core/handle.h"
+#include "engine/core/transform.h"
 
 namespace wh {
 
@@ -99,8 +100,11 @@ class Object : public Identity {
   // Adds a component of a registered type T (see Registry) and, when the object is active, runs its
   // OnCreate and OnActivate at once.
   template <typename T>
-  T& AddComponent();
+  T& AddComponent() {
+    return static_cast<T&>(AddComponent(typeid(T)));
+  }
   Component& AddComponent(std::string_view type_name);
+  Component& AddComponent(const std::type_info& type);
 
   // Marks for destruction at the end of the frame; destroyed objects' handles then read empty.
   void Destroy();
@@ -108,15 +112,9 @@ class Object : public Identity {
   // Keeps the object (a root) alive across scene switches.
   void SurviveSceneSwitch();
 
-  // For loaders building a detached subtree (no life-cycle calls until the engine places it).
-  void AttachDetached(std::unique_ptr<Component> component);
-  void AdoptDetached(std::unique_ptr<Object> child);
-
  private:
-  friend class Engine;
-  friend class Scene;
-  friend class Component;
-  friend class SceneLoader;
+  friend class Engine;     // places and removes objects
+  friend class LifeCycle;  // builds detached subtrees; walks components and children
 
   template <typename T>
   void CollectInChildren(std::vector<T*>& out, bool include_inactive) const {
@@ -126,7 +124,6 @@ class Object : public Identity {
     }
     for (auto& child : children_) child->CollectInChildren<T>(out, include_inactive);
   }
-  Component& Attach(std::unique_ptr<Component> component);
   void UpdateActiveInHierarchy(bool parent_active);
   std::vector<std::unique_ptr<Object>>& SiblingList();
 
@@ -145,10 +142,3 @@ class Object : public Identity {
 };
 
 }  // namespace wh
-
-#include "engine/core/type_registry.h"
-
-template <typename T>
-T& wh::Object::AddComponent() {
-  return static_cast<T&>(Attach(Registry::Create<T>()));
-}

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/core/json_text.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 namespace {

@@ -7,7 +7,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/json_text.h"
 #include "engine/core/layers.h"
+#include "engine/core/life_cycle.h"
 #include "engine/core/object.h"
+#include "engine/core/prefab_cache.h"
 #include "engine/core/type_registry.h"
 
 namespace wh {
@@ -133,7 +135,8 @@ std::unique_ptr<Object> SceneLoader::BuildObject(const Json& entry, Scope& scope
 
 void SceneLoader::AddChildren(Object& object, const Json& list, Scope& scope, const std::string& path) {
   if (!list.is_array()) throw LoadError(Location(scope.file, path, "", "children") + ": expected a list");
-  for (size_t i = 0; i < list.size(); ++i) object.AdoptDetached(BuildObject(list[i], scope, path, i));
+  for (size_t i = 0; i < list.size(); ++i)
+    LifeCycle::AdoptDetached(object, BuildObject(list[i], scope, path, i));
 }
 
 std::unique_ptr<Object> SceneLoader::BuildPrefabInstance(const Json& entry, Scope& scope,
@@ -193,7 +196,7 @@ void SceneLoader::ApplyObjectFields(Object& object, const Json& entry, const std
       } else if (key == "active") {
         bool active = true;
         FieldTraits<bool>::FromJson(value, active, none);
-        object.active_self_ = active;
+        object.SetActive(active);  // detached: no calls yet
       } else if (key == "position") {
         glm::vec3 v;
         FieldTraits<glm::vec3>::FromJson(value, v, none);
@@ -228,7 +231,7 @@ void SceneLoader::AddComponents(Object& object, const Json& list, Scope& scope, 
     if (!info) throw LoadError(Location(scope.file, path, type) + ": unknown component type");
     std::unique_ptr<Component> made = info->Create();
     Component& component = *made;
-    object.AttachDetached(std::move(made));
+    LifeCycle::AttachDetached(object, std::move(made));
     for (const auto& [key, value] : entry.items()) {
       if (key == "type") continue;
       SetField(component, key, value, scope, path);
@@ -241,7 +244,7 @@ void SceneLoader::SetField(Component& component, const std::string& key, const J
   std::string where = Location(scope.file, path, component.Type().Name(), key);
   if (key == "enabled") {
     if (!value.is_boolean()) throw LoadError(where + ": expected true or false, found " + JsonTypeName(value));
-    component.enabled_ = value.get<bool>();
+    component.SetEnabled(value.get<bool>());  // detached: no calls yet
     return;
   }
   const MemberField<Component>* field = component.Type().FindField(key);

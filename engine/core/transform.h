@@ -102,7 +102,8 @@ class Transform {
   static glm::vec3 ToEuler(const glm::quat& q);
 
  private:
-  friend class Object;  // re-parenting marks the world pose stale
+  friend class Object;     // re-parenting marks the world pose stale
+  friend class LifeCycle;  // so does adopting a detached subtree
 
   void RebuildWorld() const;
   // Marks this transform and everything under it stale. A stale transform's children are stale as well

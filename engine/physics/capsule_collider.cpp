@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/shape_limits.h"
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/physics/aabb.h"
 
 class btCollisionObject;

@@ -1,5 +1,6 @@
 #include "engine/physics/register_physics.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/contact_logger.h"

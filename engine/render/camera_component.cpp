@@ -2,6 +2,7 @@
 
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/active_list.h"
 
 namespace wh {

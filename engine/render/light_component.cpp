@@ -1,5 +1,6 @@
 #include "engine/render/light_component.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/render/active_list.h"
 
 namespace wh {

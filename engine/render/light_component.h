@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/render/active_list.h"
 
 namespace wh {

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/animation/animator.h"
+#include "engine/animation/animator_controller.h"
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/active_list.h"
 
 namespace wh {

@@ -2,7 +2,24 @@
 
 #include <algorithm>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void ParticleSettings::Describe(StructFields<ParticleSettings>& f) {
+  f.Field("rate", &ParticleSettings::rate)
+      .Field("lifetime", &ParticleSettings::lifetime)
+      .Field("box", &ParticleSettings::box)
+      .Field("velocity", &ParticleSettings::velocity)
+      .Field("velocity_spread", &ParticleSettings::velocity_spread)
+      .Field("start_size", &ParticleSettings::start_size)
+      .Field("end_size", &ParticleSettings::end_size)
+      .Field("color", &ParticleSettings::color)
+      .Field("fade_seconds", &ParticleSettings::fade_seconds)
+      .Field("max_particles", &ParticleSettings::max_particles)
+      .Field("sorting_order", &ParticleSettings::sorting_order)
+      .Field("seed", &ParticleSettings::seed);
+}
 
 ParticleSystem::ParticleSystem(ParticleSettings settings)
     : settings_(settings), state_(settings.seed == 0 ? 1u : settings.seed) {

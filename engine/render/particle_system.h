@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 #include <vector>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 #include "engine/render/sprite_atlas.h"
 
 namespace wh {
@@ -26,20 +26,7 @@ struct ParticleSettings {
   int sorting_order = 0;
   uint32_t seed = 1;
 
-  static void Describe(StructFields<ParticleSettings>& f) {
-    f.Field("rate", &ParticleSettings::rate)
-        .Field("lifetime", &ParticleSettings::lifetime)
-        .Field("box", &ParticleSettings::box)
-        .Field("velocity", &ParticleSettings::velocity)
-        .Field("velocity_spread", &ParticleSettings::velocity_spread)
-        .Field("start_size", &ParticleSettings::start_size)
-        .Field("end_size", &ParticleSettings::end_size)
-        .Field("color", &ParticleSettings::color)
-        .Field("fade_seconds", &ParticleSettings::fade_seconds)
-        .Field("max_particles", &ParticleSettings::max_particles)
-        .Field("sorting_order", &ParticleSettings::sorting_order)
-        .Field("seed", &ParticleSettings::seed);
-  }
+  static void Describe(StructFields<ParticleSettings>& f);
 };
 
 struct Particle {

@@ -1,6 +1,7 @@
 #include "engine/render/particle_system_component.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/active_list.h"
 
 namespace wh {

@@ -3,7 +3,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -19,14 +19,7 @@ struct Sky {
   static Sky Day();
   static Sky Night();
   // Skies are designer data (the day and night skies a level chooses between).
-  static void Describe(StructFields<Sky>& f) {
-    f.Field("zenith", &Sky::zenith)
-        .Field("horizon", &Sky::horizon)
-        .Field("ground", &Sky::ground)
-        .Field("disc_color", &Sky::disc_color)
-        .Field("disc_size", &Sky::disc_size)
-        .Field("stars", &Sky::stars);
-  }
+  static void Describe(StructFields<Sky>& f);
 };
 
 struct RenderSettings {

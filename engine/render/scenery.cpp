@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
 
 std::vector<InstanceCell> BuildInstanceCells(const Model& model,

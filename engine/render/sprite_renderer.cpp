@@ -1,5 +1,6 @@
 #include "engine/render/sprite_renderer.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/render/active_list.h"
 
 namespace wh {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/render/active_list.h"
 #include "engine/render/sprite_atlas.h"
 

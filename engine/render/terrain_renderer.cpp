@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_loader.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/active_list.h"
 
 namespace wh {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/height_field.h"
-#include "engine/core/type_registry.h"
 #include "engine/render/active_list.h"
 #include "engine/render/render_frame.h"
 

@@ -7,8 +7,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/rect_transform.h"
 
 namespace wh {
@@ -24,7 +24,7 @@ class Control : public Component {
   // ignores them.
   bool interactable = true;
 
-  static void Describe(TypeBuilder<Control>& t) { t.Field("interactable", &Control::interactable); }
+  static void Describe(TypeBuilder<Control>& t);
 
   RectTransform* Rect() const { return GetObject().GetComponent<RectTransform>(); }
 

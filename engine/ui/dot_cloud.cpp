@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
 
 void DotCloud::Describe(TypeBuilder<DotCloud>& t) {

@@ -5,7 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -14,9 +14,7 @@ class Graphic : public Component {
   glm::vec4 color{1.0f};  // RGBA 0..1, multiplied into the sprite or glyphs
   bool raycast_target = true;
 
-  static void Describe(TypeBuilder<Graphic>& t) {
-    t.Field("color", &Graphic::color).Field("raycast_target", &Graphic::raycast_target);
-  }
+  static void Describe(TypeBuilder<Graphic>& t);
 
  protected:
   Graphic() = default;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
 
 void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& t) {

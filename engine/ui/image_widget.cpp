@@ -1,5 +1,7 @@
 #include "engine/ui/image_widget.h"
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
 
 void ImageWidget::Describe(TypeBuilder<ImageWidget>& t) {

@@ -1,5 +1,7 @@
 #include "engine/ui/input_field.h"
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
 namespace {
 

@@ -1,6 +1,7 @@
 #include "engine/ui/joystick.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 

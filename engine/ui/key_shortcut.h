@@ -2,10 +2,10 @@
 // pointer would, so cool-downs, interactable state and covering panels apply to the key too.
 #pragma once
 
-#include "engine/core/component.h"
-#include "engine/core/type_registry.h"
-
 #include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -13,7 +13,7 @@ class KeyShortcut : public Component {
  public:
   std::string key;  // an input key name ("J", "Space", "Escape", ...)
 
-  static void Describe(TypeBuilder<KeyShortcut>& t) { t.Field("key", &KeyShortcut::key); }
+  static void Describe(TypeBuilder<KeyShortcut>& t);
   void OnFrame() override;
 };
 

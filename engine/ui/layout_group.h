@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/ui/rect_transform.h"
 
 namespace wh {
@@ -14,19 +14,14 @@ struct LayoutPadding {
   int right = 0;
   int top = 0;
   int bottom = 0;
-  static void Describe(StructFields<LayoutPadding>& f) {
-    f.Field("left", &LayoutPadding::left)
-        .Field("right", &LayoutPadding::right)
-        .Field("top", &LayoutPadding::top)
-        .Field("bottom", &LayoutPadding::bottom);
-  }
+  static void Describe(StructFields<LayoutPadding>& f);
 };
 
 class LayoutGroup : public Component {
  public:
   LayoutPadding padding;
 
-  static void Describe(TypeBuilder<LayoutGroup>& t) { t.Field("padding", &LayoutGroup::padding); }
+  static void Describe(TypeBuilder<LayoutGroup>& t);
 
   // Starts placing children inside `area` (the element's own rectangle, canvas units).
   virtual void BeginLayout(const UiRect& area) = 0;

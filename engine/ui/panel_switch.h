@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/handle.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -14,12 +14,7 @@ class PanelSwitch : public Component {
  public:
   Ref<Object> panel;
 
-  static void Describe(TypeBuilder<PanelSwitch>& t) {
-    t.Field("panel", &PanelSwitch::panel)
-        .Bind("Show", &PanelSwitch::Show)
-        .Bind("Hide", &PanelSwitch::Hide)
-        .Bind("Toggle", &PanelSwitch::Toggle);
-  }
+  static void Describe(TypeBuilder<PanelSwitch>& t);
   void Show();
   void Hide();
   void Toggle();

@@ -1,6 +1,12 @@
 #include "engine/ui/rect_transform.h"
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void UiRect::Describe(StructFields<UiRect>& f) {
+  f.Field("position", &UiRect::position).Field("size", &UiRect::size);
+}
 
 void RectTransform::Describe(TypeBuilder<RectTransform>& t) {
   t.Field("anchor_min", &RectTransform::anchor_min)

@@ -6,7 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -21,9 +21,7 @@ struct UiRect {
            point.y < position.y + size.y;
   }
   UiRect Scaled(float factor) const { return {position * factor, size * factor}; }
-  static void Describe(StructFields<UiRect>& f) {
-    f.Field("position", &UiRect::position).Field("size", &UiRect::size);
-  }
+  static void Describe(StructFields<UiRect>& f);
 };
 
 class RectTransform : public Component {

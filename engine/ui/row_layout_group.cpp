@@ -1,6 +1,12 @@
 #include "engine/ui/row_layout_group.h"
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void HorizontalLayoutGroup::Describe(TypeBuilder<HorizontalLayoutGroup>& t) { t.Inherit<RowLayoutGroup>(); }
+
+void VerticalLayoutGroup::Describe(TypeBuilder<VerticalLayoutGroup>& t) { t.Inherit<RowLayoutGroup>(); }
 
 void RowLayoutGroup::Describe(TypeBuilder<RowLayoutGroup>& t) {
   t.Inherit<LayoutGroup>().Field("spacing", &RowLayoutGroup::spacing);

@@ -25,13 +25,13 @@ class RowLayoutGroup : public LayoutGroup {
 class HorizontalLayoutGroup : public RowLayoutGroup {
  public:
   HorizontalLayoutGroup() : RowLayoutGroup(0) {}
-  static void Describe(TypeBuilder<HorizontalLayoutGroup>& t) { t.Inherit<RowLayoutGroup>(); }
+  static void Describe(TypeBuilder<HorizontalLayoutGroup>& t);
 };
 
 class VerticalLayoutGroup : public RowLayoutGroup {
  public:
   VerticalLayoutGroup() : RowLayoutGroup(1) {}
-  static void Describe(TypeBuilder<VerticalLayoutGroup>& t) { t.Inherit<RowLayoutGroup>(); }
+  static void Describe(TypeBuilder<VerticalLayoutGroup>& t);
 };
 
 }  // namespace wh

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
 
 void Slider::Describe(TypeBuilder<Slider>& t) {

@@ -1,5 +1,7 @@
 #include "engine/ui/text_widget.h"
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
 
 void TextWidget::Describe(TypeBuilder<TextWidget>& t) {

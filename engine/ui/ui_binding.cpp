@@ -6,6 +6,22 @@
 
 namespace wh {
 
+void UiBinding::Describe(StructFields<UiBinding>& f) {
+  f.Field("target", &UiBinding::target)
+      .Field("component", &UiBinding::component)
+      .Field("method", &UiBinding::method)
+      .Field("args", &UiBinding::args);
+}
+
+Json FieldTraits<BindingArgs>::ToJson(const BindingArgs& args) {
+  return args.values ? *args.values : Json::array();
+}
+
+void FieldTraits<BindingArgs>::FromJson(const Json& j, BindingArgs& args, RefResolver&) {
+  if (!j.is_array()) throw FieldError("expected a list of arguments, found " + JsonTypeName(j));
+  args.values = std::make_shared<const Json>(j);
+}
+
 bool CallBinding(const UiBinding& binding, const Object& source) {
   auto refuse = [&](std::string_view why) {
     Log::Error("{}: cannot call {}.{}: {}", source.Path(), binding.component, binding.method, why);
@@ -25,7 +41,7 @@ bool CallBinding(const UiBinding& binding, const Object& source) {
   if (!method) return refuse("the component type has no operation of that name");
   if (!method->bindable) return refuse("the operation is not bindable (its type must describe it with Bind)");
   try {
-    method->invoke(*component, binding.args.values);
+    method->invoke(*component, binding.args.values ? *binding.args.values : Json::array());
   } catch (const FieldError& e) {
     return refuse(e.what());
   }

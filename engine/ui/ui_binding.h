@@ -2,27 +2,30 @@
 // object at `target`, with these arguments". Only operations their type marks bindable may be called.
 #pragma once
 
+#include <memory>
 #include <string>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 #include "engine/core/handle.h"
+#include "engine/core/json_fwd.h"
 
 namespace wh {
 
 class Object;
+class RefResolver;
+class CopyMap;
 
-// The arguments of a bound call, kept as written in data (a list) and converted when the call is made.
+// The arguments of a bound call, kept as written in data (a list; none when empty) and converted when the
+// call is made. Shared, never changed, by the copies of a control.
 struct BindingArgs {
-  Json values = Json::array();
+  std::shared_ptr<const Json> values;
 };
 
 template <>
-struct FieldTraits<BindingArgs> : PlainCopy<BindingArgs> {
-  static Json ToJson(const BindingArgs& args) { return args.values; }
-  static void FromJson(const Json& j, BindingArgs& args, RefResolver&) {
-    if (!j.is_array()) throw FieldError("expected a list of arguments, found " + JsonTypeName(j));
-    args.values = j;
-  }
+struct FieldTraits<BindingArgs> {
+  static Json ToJson(const BindingArgs& args);
+  static void FromJson(const Json& j, BindingArgs& args, RefResolver&);
+  static void Copy(BindingArgs& dst, const BindingArgs& src, const CopyMap&) { dst = src; }
 };
 
 struct UiBinding {
@@ -31,12 +34,7 @@ struct UiBinding {
   std::string method;
   BindingArgs args;
 
-  static void Describe(StructFields<UiBinding>& f) {
-    f.Field("target", &UiBinding::target)
-        .Field("component", &UiBinding::component)
-        .Field("method", &UiBinding::method)
-        .Field("args", &UiBinding::args);
-  }
+  static void Describe(StructFields<UiBinding>& f);
 };
 
 // Makes the call. A target that no longer exists, a missing component or operation, one that is not

@@ -5,6 +5,7 @@
 #include <glm/gtx/norm.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 #include "game/creatures/heading.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/player/player_controller.h"

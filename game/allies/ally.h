@@ -7,9 +7,9 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "game/creatures/animation_event_ref.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/player/interractable.h"

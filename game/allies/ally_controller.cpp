@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
 #include "game/allies/ally.h"
 #include "game/core/static_data.h"

@@ -1,6 +1,12 @@
 #include "game/allies/neutral_to_ally.h"
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void neutralToAlly::Describe(TypeBuilder<neutralToAlly>& t) {
+  t.Field("btnGetAlly", &neutralToAlly::btnGetAlly);
+}
 
 void neutralToAlly::OnTriggerExit(Collider& other) {
   const Object& o = other.GetObject();

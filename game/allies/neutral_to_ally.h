@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/physics/sphere_collider.h"
 
 namespace wh {
@@ -13,7 +13,7 @@ class neutralToAlly : public Component {
  public:
   Ref<Object> btnGetAlly;  // the taming button
 
-  static void Describe(TypeBuilder<neutralToAlly>& t) { t.Field("btnGetAlly", &neutralToAlly::btnGetAlly); }
+  static void Describe(TypeBuilder<neutralToAlly>& t);
 
   void OnCreate() override;
   void OnTriggerExit(Collider& other) override;

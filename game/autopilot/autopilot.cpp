@@ -7,6 +7,7 @@
 #include "engine/core/input.h"
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/button.h"

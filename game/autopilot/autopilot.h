@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
 #include "engine/core/random.h"
 #include "engine/core/recording.h"
 #include "engine/core/scene_instance.h"
-#include "engine/core/type_registry.h"
 #include "game/autopilot/obstacle_map.h"
 #include "game/core/types.h"
 

@@ -3,18 +3,14 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "game/bridge/ad_manager.h"
 
 namespace wh {
 
 class AdControls : public Component {
  public:
-  static void Describe(TypeBuilder<AdControls>& t) {
-    t.Bind("ShowCtrl", &AdControls::ShowCtrl)
-        .Bind("CleanPackageData", &AdControls::CleanPackageData)
-        .Bind("ExitGame", &AdControls::ExitGame);
-  }
+  static void Describe(TypeBuilder<AdControls>& t);
 
   void ShowCtrl() { ADManager::instance().ShowCtrl(); }
   void CleanPackageData() { ADManager::instance().CleanPackageData(); }

@@ -8,9 +8,21 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_instance.h"
+#include "engine/core/type_registry.h"
 #include "game/bridge/reward_call_back_scripts.h"
 
 namespace wh {
+
+void ADManager::Describe(TypeBuilder<ADManager>& t) {
+  t.Bind("ShowYS", &ADManager::ShowYS)
+      .Bind("ShowPause", &ADManager::ShowPause)
+      .Bind("ShowStartGame", &ADManager::ShowStartGame)
+      .Bind("ShowDie", &ADManager::ShowDie)
+      .Bind("ShowCtrl", &ADManager::ShowCtrl)
+      .Bind("CleanPackageData", &ADManager::CleanPackageData)
+      .Bind("ExitGame", &ADManager::ExitGame)
+      .Receive("RewardCallBack", &ADManager::RewardCallBack);
+}
 
 ADManager& ADManager::instance() {
   Engine& engine = Engine::Current();

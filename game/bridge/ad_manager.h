@@ -10,7 +10,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -20,16 +20,7 @@ class ADManager : public Component {
   using Ticks = std::chrono::duration<int64_t, std::ratio<1, 10000000>>;
   using LocalTime = std::chrono::local_time<Ticks>;
 
-  static void Describe(TypeBuilder<ADManager>& t) {
-    t.Bind("ShowYS", &ADManager::ShowYS)
-        .Bind("ShowPause", &ADManager::ShowPause)
-        .Bind("ShowStartGame", &ADManager::ShowStartGame)
-        .Bind("ShowDie", &ADManager::ShowDie)
-        .Bind("ShowCtrl", &ADManager::ShowCtrl)
-        .Bind("CleanPackageData", &ADManager::CleanPackageData)
-        .Bind("ExitGame", &ADManager::ExitGame)
-        .Receive("RewardCallBack", &ADManager::RewardCallBack);
-  }
+  static void Describe(TypeBuilder<ADManager>& t);
 
   // The shared instance; made (with its object) on the first call.
   static ADManager& instance();

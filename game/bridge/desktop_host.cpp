@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/log.h"
-#include "engine/core/scene_loader.h"
 #include "engine/prefs/preferences.h"
 #include "game/bridge/bridge_settings.h"
 #include "game/bridge/reward_call_back_scripts.h"
@@ -35,12 +34,14 @@ DesktopHost::DesktopHost(Engine& engine)
 DesktopHostScreens* DesktopHost::Screens() {
   if (screens_) return screens_.Get();
   try {
-    std::unique_ptr<Object> built = SceneLoader(engine_).LoadPrefab("desktop_host");
     Object& root = engine_.CreateObject("DesktopHost");
     root.SurviveSceneSwitch();
-    root.SetActive(false);  // the prefab's components are set up when the root activates
-    root.AdoptDetached(std::move(built));
-    root.SetActive(true);
+    try {
+      engine_.InstantiatePrefab("desktop_host", &root);
+    } catch (const LoadError&) {
+      engine_.DestroyImmediate(root);
+      throw;
+    }
     screens_ = root.GetComponentInChildren<DesktopHostScreens>(true);
   } catch (const LoadError& e) {
     Log::Error("desktop host: {}", e.what());

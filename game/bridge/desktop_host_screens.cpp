@@ -4,8 +4,20 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void DesktopHostScreens::Describe(TypeBuilder<DesktopHostScreens>& t) {
+  t.Field("video", &DesktopHostScreens::video)
+      .Field("video_countdown", &DesktopHostScreens::video_countdown)
+      .Field("confirm", &DesktopHostScreens::confirm)
+      .Field("confirm_text", &DesktopHostScreens::confirm_text)
+      .Field("contact", &DesktopHostScreens::contact)
+      .Bind("Yes", &DesktopHostScreens::Yes)
+      .Bind("No", &DesktopHostScreens::No)
+      .Bind("Contact", &DesktopHostScreens::Contact);
+}
 
 void DesktopHostScreens::PlayVideo(float seconds, std::function<void()> done) {
   if (VideoPlaying()) {

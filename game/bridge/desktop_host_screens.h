@@ -7,8 +7,8 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 
@@ -22,16 +22,7 @@ class DesktopHostScreens : public Component {
   Ref<TextWidget> confirm_text;
   Ref<Button> contact;  // on the confirmation: mail to the support address, when there is one
 
-  static void Describe(TypeBuilder<DesktopHostScreens>& t) {
-    t.Field("video", &DesktopHostScreens::video)
-        .Field("video_countdown", &DesktopHostScreens::video_countdown)
-        .Field("confirm", &DesktopHostScreens::confirm)
-        .Field("confirm_text", &DesktopHostScreens::confirm_text)
-        .Field("contact", &DesktopHostScreens::contact)
-        .Bind("Yes", &DesktopHostScreens::Yes)
-        .Bind("No", &DesktopHostScreens::No)
-        .Bind("Contact", &DesktopHostScreens::Contact);
-  }
+  static void Describe(TypeBuilder<DesktopHostScreens>& t);
 
   // Shows the video stand-in for `seconds` of real time (the game may be paused), then calls `done`.
   void PlayVideo(float seconds, std::function<void()> done);

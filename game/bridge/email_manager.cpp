@@ -1,10 +1,18 @@
 #include "game/bridge/email_manager.h"
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "game/bridge/bridge_settings.h"
 
 namespace wh {
+
+void EmailManager::Describe(TypeBuilder<EmailManager>& t) {
+  t.Inherit<HostMenuItem>()
+      .Field("MailDomain", &EmailManager::MailDomain)
+      .Runtime("EmailNum", &EmailManager::EmailNum)
+      .Receive("setEmail", &EmailManager::Answer);
+}
 
 EmailManager::EmailManager()
     : HostMenuItem("SetEmail", "setEmail"), MailDomain(BridgeSettings::Get().mail_domain) {}

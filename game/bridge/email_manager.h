@@ -14,12 +14,7 @@ class EmailManager : public HostMenuItem {
 
   EmailManager();
 
-  static void Describe(TypeBuilder<EmailManager>& t) {
-    t.Inherit<HostMenuItem>()
-        .Field("MailDomain", &EmailManager::MailDomain)
-        .Runtime("EmailNum", &EmailManager::EmailNum)
-        .Receive("setEmail", &EmailManager::Answer);
-  }
+  static void Describe(TypeBuilder<EmailManager>& t);
 
   void OnCreate() override;
 

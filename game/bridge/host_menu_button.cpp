@@ -1,9 +1,14 @@
 #include "game/bridge/host_menu_button.h"
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 
 namespace wh {
+
+void HostMenuButton::Describe(TypeBuilder<HostMenuButton>& t) {
+  t.Inherit<HostMenuItem>().Runtime("FirstEnable", &HostMenuButton::FirstEnable);
+}
 
 HostMenuButton::HostMenuButton(std::string request_method, std::string answer_method,
                                std::string press_method)

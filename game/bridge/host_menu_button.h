@@ -10,9 +10,7 @@ class HostMenuButton : public HostMenuItem {
  public:
   bool FirstEnable = false;  // set once the button listener is attached
 
-  static void Describe(TypeBuilder<HostMenuButton>& t) {
-    t.Inherit<HostMenuItem>().Runtime("FirstEnable", &HostMenuButton::FirstEnable);
-  }
+  static void Describe(TypeBuilder<HostMenuButton>& t);
 
  protected:
   // `press_method` is the host method a press calls.

@@ -3,9 +3,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "game/bridge/bridge_settings.h"
 
 namespace wh {
+
+void HostMenuItem::Describe(TypeBuilder<HostMenuItem>& t) { t.Field("TestValue", &HostMenuItem::TestValue); }
 
 HostMenuItem::HostMenuItem(std::string request_method, std::string answer_method)
     : TestValue(BridgeSettings::Get().test_value),

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -14,7 +14,7 @@ class HostMenuItem : public Component {
  public:
   std::string TestValue;  // offered to the host with the request; the bridge settings give the default
 
-  static void Describe(TypeBuilder<HostMenuItem>& t) { t.Field("TestValue", &HostMenuItem::TestValue); }
+  static void Describe(TypeBuilder<HostMenuItem>& t);
 
   void OnActivate() override;
 

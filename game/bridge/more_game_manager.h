@@ -9,11 +9,7 @@ class MoreGameManager : public HostMenuButton {
  public:
   MoreGameManager() : HostMenuButton("SetMoreGame", "setMoreGame", "MoreGame") {}
 
-  static void Describe(TypeBuilder<MoreGameManager>& t) {
-    t.Inherit<HostMenuButton>()
-        .Bind("MoreGame", &MoreGameManager::MoreGame)
-        .Receive("setMoreGame", &MoreGameManager::Answer);
-  }
+  static void Describe(TypeBuilder<MoreGameManager>& t);
 
   void MoreGame() { Press(); }
 };

@@ -9,11 +9,7 @@ class PolicyManager : public HostMenuButton {
  public:
   PolicyManager() : HostMenuButton("SetPolicy", "setPolicy", "Policy") {}
 
-  static void Describe(TypeBuilder<PolicyManager>& t) {
-    t.Inherit<HostMenuButton>()
-        .Bind("Policy", &PolicyManager::Policy)
-        .Receive("setPolicy", &PolicyManager::Answer);
-  }
+  static void Describe(TypeBuilder<PolicyManager>& t);
 
   void Policy() { Press(); }
 };

@@ -2,9 +2,18 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "game/bridge/bridge_settings.h"
 
 namespace wh {
+
+void TimeGame::Describe(TypeBuilder<TimeGame>& t) {
+  t.Field("TargetTime", &TimeGame::TargetTime)
+      .Min(0)
+      .Unit("s")
+      .Runtime("time", &TimeGame::time)
+      .Runtime("timee", &TimeGame::timee);
+}
 
 TimeGame::TimeGame() : TargetTime(BridgeSettings::Get().time_interval) {}
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/scene_instance.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -19,13 +19,7 @@ class TimeGame : public Component {
 
   TimeGame();
 
-  static void Describe(TypeBuilder<TimeGame>& t) {
-    t.Field("TargetTime", &TimeGame::TargetTime)
-        .Min(0)
-        .Unit("s")
-        .Runtime("time", &TimeGame::time)
-        .Runtime("timee", &TimeGame::timee);
-  }
+  static void Describe(TypeBuilder<TimeGame>& t);
 
   void OnCreate() override;
   void OnStart() override;

@@ -9,11 +9,7 @@ class ZhuxiaoManager : public HostMenuButton {
  public:
   ZhuxiaoManager() : HostMenuButton("SetZhuxiao", "setZhuxiao", "Zhuxiao") {}
 
-  static void Describe(TypeBuilder<ZhuxiaoManager>& t) {
-    t.Inherit<HostMenuButton>()
-        .Bind("Zhuxiao", &ZhuxiaoManager::Zhuxiao)
-        .Receive("setZhuxiao", &ZhuxiaoManager::Answer);
-  }
+  static void Describe(TypeBuilder<ZhuxiaoManager>& t);
 
   void Zhuxiao() { Press(); }
 };

@@ -1,8 +1,17 @@
 #include "game/core/loading.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void Loading::Describe(TypeBuilder<Loading>& t) {
+  t.Field("Back", &Loading::Back)
+      .Required()
+      .Help("the loading screen, shown while a level loads")
+      .Field("Progress", &Loading::Progress)
+      .Bind("LoadLevel", &Loading::LoadLevelHere);
+}
 
 void Loading::LoadLevel(const std::string& LevelName) {
   Loading* loading = Instance();

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_instance.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/slider.h"
 
 namespace wh {
@@ -18,13 +18,7 @@ class Loading : public Component {
   Ref<Object> Back;      // the loading screen, inactive until a load starts
   Ref<Slider> Progress;  // 0..1
 
-  static void Describe(TypeBuilder<Loading>& t) {
-    t.Field("Back", &Loading::Back)
-        .Required()
-        .Help("the loading screen, shown while a level loads")
-        .Field("Progress", &Loading::Progress)
-        .Bind("LoadLevel", &Loading::LoadLevelHere);
-  }
+  static void Describe(TypeBuilder<Loading>& t);
 
   // The scene's loading screen (Loading::Instance()).
   static constexpr SceneInstance<Loading> Instance{};

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
 #include "engine/ui/joystick.h"
 #include "game/allies/ally_controller.h"

@@ -7,9 +7,18 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "game/creatures/npc_behaviour.h"
 
 namespace wh {
+
+void MonoPull::Describe(TypeBuilder<MonoPull>& t) {
+  t.Field("key", &MonoPull::key)
+      .Field("Here", &MonoPull::Here)
+      .Bind("InstatuateHere", &MonoPull::InstatuateHere)
+      .Bind("InitForEditor", &MonoPull::InitForEditor)
+      .Bind("SetHealthHungred", &MonoPull::SetHealthHungred);
+}
 
 void MonoPull::Init() {
   hash.clear();

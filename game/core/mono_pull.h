@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_instance.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -35,13 +35,7 @@ class MonoPull : public Component {
   std::string key;  // for the designer command InstatuateHere
   Ref<Object> Here;
 
-  static void Describe(TypeBuilder<MonoPull>& t) {
-    t.Field("key", &MonoPull::key)
-        .Field("Here", &MonoPull::Here)
-        .Bind("InstatuateHere", &MonoPull::InstatuateHere)
-        .Bind("InitForEditor", &MonoPull::InitForEditor)
-        .Bind("SetHealthHungred", &MonoPull::SetHealthHungred);
-  }
+  static void Describe(TypeBuilder<MonoPull>& t);
 
   // Builds the pool from the hierarchy and logs its content. The main level controller calls it once.
   void Init();

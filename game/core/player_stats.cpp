@@ -2,7 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/core/type_registry.h"
+#include "game/core/stat_table_fields.h"
+
 namespace wh {
+
+void PlayerStats::Describe(StructFields<PlayerStats>& f) {
+  f.Field("current_values", &PlayerStats::current_values).Field("max_values", &PlayerStats::max_values);
+}
 
 PlayerStats::PlayerStats(int max_hp, int max_hunger, int max_energy, int max_damage, int max_armor,
                          int max_regenHp)

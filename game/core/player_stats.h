@@ -2,8 +2,8 @@
 // every write clamped to 0..maximum and reported through OnValueChanged.
 #pragma once
 
+#include "engine/core/describe.h"
 #include "engine/core/event.h"
-#include "engine/core/fields.h"
 #include "game/core/stat_table.h"
 #include "game/core/types.h"
 
@@ -54,9 +54,7 @@ class PlayerStats {
   StatTable max_values;
 
   // The two tables, for the automation console ("stats.current_values.health").
-  static void Describe(StructFields<PlayerStats>& f) {
-    f.Field("current_values", &PlayerStats::current_values).Field("max_values", &PlayerStats::max_values);
-  }
+  static void Describe(StructFields<PlayerStats>& f);
 
  private:
   int Store(StatType type, long long value);  // wide, so that adding to a large value cannot overflow

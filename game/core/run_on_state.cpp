@@ -1,6 +1,12 @@
 #include "game/core/run_on_state.h"
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void RunOnState::Describe(TypeBuilder<RunOnState>& t) {
+  t.Field("Run", &RunOnState::Run).Field("RunFrequency", &RunOnState::RunFrequency);
+}
 
 void RunOnState::OnCreate() {
   if (Run == RunType::OnCreate) RunMethod();

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -37,9 +37,7 @@ class RunOnState : public Component {
   RunType Run = RunType::None;
   float RunFrequency = 1;  // seconds of game time between runs, for Periodically
 
-  static void Describe(TypeBuilder<RunOnState>& t) {
-    t.Field("Run", &RunOnState::Run).Field("RunFrequency", &RunOnState::RunFrequency);
-  }
+  static void Describe(TypeBuilder<RunOnState>& t);
 
   void OnCreate() override;
   void OnActivate() override;

@@ -1,44 +1,12 @@
-// One value per stat, and how such a table reads and writes in data and on the automation console:
-// a JSON object keyed by the stat names ({"health": 100, "hunger": 90, ...}).
+// One value per stat: the table the progress store and the player's stats keep.
 #pragma once
 
 #include <map>
-#include <string>
 
-#include "engine/core/fields.h"
 #include "game/core/types.h"
 
 namespace wh {
 
 using StatTable = std::map<StatType, int>;
-
-template <NamedEnum E, typename V>
-struct FieldTraits<std::map<E, V>> {
-  static Json ToJson(const std::map<E, V>& table) {
-    Json out = Json::object();
-    for (const auto& [key, value] : table) out[NameOf(key)] = FieldTraits<V>::ToJson(value);
-    return out;
-  }
-  // A partial object sets only the entries it names.
-  static void FromJson(const Json& j, std::map<E, V>& table, RefResolver& r) {
-    if (!j.is_object()) throw FieldError("expected an object keyed by name, found " + JsonTypeName(j));
-    for (const auto& [name, value] : j.items()) {
-      E key{};
-      FieldTraits<E>::FromJson(Json(name), key, r);
-      try {
-        FieldTraits<V>::FromJson(value, table[key], r);
-      } catch (const FieldError& e) {
-        throw FieldError(name + ": " + e.what());
-      }
-    }
-  }
-  static void Copy(std::map<E, V>& dst, const std::map<E, V>& src, const CopyMap&) { dst = src; }
-
- private:
-  static std::string NameOf(E key) {
-    Json name = FieldTraits<E>::ToJson(key);
-    return name.is_string() ? name.get<std::string>() : name.dump();  // a number outside the named values
-  }
-};
 
 }  // namespace wh

@@ -1,7 +1,7 @@
 // A stat and an amount: what eating a food source gives, set per object in the scene.
 #pragma once
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 #include "game/core/types.h"
 
 namespace wh {
@@ -10,9 +10,7 @@ struct StatValuePair {
   StatType type = StatType::health;
   int value = 0;
 
-  static void Describe(StructFields<StatValuePair>& f) {
-    f.Field("type", &StatValuePair::type).Field("value", &StatValuePair::value);
-  }
+  static void Describe(StructFields<StatValuePair>& f);
 };
 
 }  // namespace wh

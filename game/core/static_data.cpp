@@ -140,7 +140,7 @@ void StaticData::AddExp(int value) {
   ExpCurrent -= threshold;
   bool first_levels = PlayerLevel < static_cast<int>(ExpToLevel.size());
   PlayerLevel += 1;
-  if (first_levels && PlayerGain) PlayerGain();
+  if (first_levels) OnPlayerGain.Raise();
 }
 
 void StaticData::AddGold(int value) {

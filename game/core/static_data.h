@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/core/event.h"
 #include "game/core/ally_info.h"
 #include "game/core/stat_table.h"
 #include "game/core/types.h"
@@ -64,9 +65,10 @@ class StaticData {
   static inline std::map<std::string, std::shared_ptr<const AudioClip>, std::less<>> Audio;
   static inline AllyInfo ally_info;
 
-  // Lets the player character apply a new experience level (body size, level text) when AddExp raises
-  // one of the first levels. The player module installs it; nothing happens while it is empty.
-  static inline std::function<void()> PlayerGain;
+  // Raised when AddExp raises one of the first levels, so that the player character applies it (body size,
+  // level text): the progress store cannot reach the player module itself. The player subscribes; its
+  // subscription ends with it.
+  static inline Event<> OnPlayerGain;
 
  private:
   static inline Preferences* store_ = nullptr;

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 

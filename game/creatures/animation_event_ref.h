@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -16,14 +16,7 @@ class AnimationEventRef : public Component {
 
   std::vector<Callback> MethodsToCall;  // slot N calls entry N - 1
 
-  static void Describe(TypeBuilder<AnimationEventRef>& t) {
-    t.Receive("Method1", &AnimationEventRef::Method1)
-        .Receive("Method2", &AnimationEventRef::Method2)
-        .Receive("Method3", &AnimationEventRef::Method3)
-        .Receive("Method4", &AnimationEventRef::Method4)
-        .Receive("Method5", &AnimationEventRef::Method5)
-        .Receive("Method6", &AnimationEventRef::Method6);
-  }
+  static void Describe(TypeBuilder<AnimationEventRef>& t);
 
   // Replaces the registered callbacks.
   void Init(std::vector<Callback> callbacks) { MethodsToCall = std::move(callbacks); }

@@ -3,10 +3,17 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/creatures/npc_auto_battle_range.h"
 #include "game/creatures/npc_behaviour.h"
 
 namespace wh {
+
+void EditorNPC_ranges::Describe(TypeBuilder<EditorNPC_ranges>& t) {
+  t.Field("npc_behaviour", &EditorNPC_ranges::npc_behaviour)
+      .Field("battle_range", &EditorNPC_ranges::battle_range)
+      .Bind("DrawRanges", &EditorNPC_ranges::DrawRanges);
+}
 
 std::array<glm::vec3, 4> EditorNPC_ranges::Diamond(float r) {
   const Transform& t = GetTransform();

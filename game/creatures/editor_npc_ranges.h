@@ -7,8 +7,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -20,11 +20,7 @@ class EditorNPC_ranges : public Component {
   Ref<NPCBehaviour> npc_behaviour;
   Ref<NPCAutoBattleRange> battle_range;
 
-  static void Describe(TypeBuilder<EditorNPC_ranges>& t) {
-    t.Field("npc_behaviour", &EditorNPC_ranges::npc_behaviour)
-        .Field("battle_range", &EditorNPC_ranges::battle_range)
-        .Bind("DrawRanges", &EditorNPC_ranges::DrawRanges);
-  }
+  static void Describe(TypeBuilder<EditorNPC_ranges>& t);
 
   // The points at distance r to the left, forward, right and back of the object, one unit above it.
   std::array<glm::vec3, 4> Diamond(float r);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/creatures/ambient_random.h"
 
 namespace wh {

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/sphere_collider.h"
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "game/core/main_conroller.h"
 #include "game/creatures/heading.h"

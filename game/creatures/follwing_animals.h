@@ -6,8 +6,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 

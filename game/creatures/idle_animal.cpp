@@ -3,6 +3,7 @@
 #include "engine/animation/animator.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 

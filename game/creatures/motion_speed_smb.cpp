@@ -3,14 +3,10 @@
 #include "engine/animation/animator.h"
 
 namespace wh {
-namespace {
-
-const NameId kSpeed("Speed");
-
-}  // namespace
 
 void MotionSpeedSMB::OnStateUpdate(Animator& animator, const AnimatorState&) {
-  animator.speed = animator.GetFloat(kSpeed);  // every frame of the state
+  if (!speed_) speed_ = animator.ParameterId("Speed", ParameterType::Float);
+  animator.speed = animator.GetFloat(*speed_);  // every frame of the state
 }
 
 void MotionSpeedSMB::OnStateExit(Animator& animator, const AnimatorState&) { animator.speed = 1; }

@@ -2,6 +2,7 @@
 
 #include <glm/gtx/norm.hpp>
 
+#include "engine/core/type_registry.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/player/player_controller.h"
 

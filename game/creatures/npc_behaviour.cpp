@@ -6,6 +6,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/physics_world.h"
 #include "game/core/mono_pull.h"
 #include "game/creatures/heading.h"
@@ -21,6 +22,8 @@ void NPCBehaviour::Describe(TypeBuilder<NPCBehaviour>& t) {
       .Field("agressive", &NPCBehaviour::agressive)
       .Field("eatable_corpse", &NPCBehaviour::eatable_corpse)
       .Field("reward", &NPCBehaviour::reward)
+      .Min(0)
+      .Help("experience and gold paid for the creature")
       .Field("dontDestroy", &NPCBehaviour::dontDestroy)
       .Field("isGrap", &NPCBehaviour::isGrap)
       .Field("isDead", &NPCBehaviour::isDead)
@@ -29,17 +32,43 @@ void NPCBehaviour::Describe(TypeBuilder<NPCBehaviour>& t) {
       .Field("isBringToBase", &NPCBehaviour::isBringToBase)
       .Field("isEat", &NPCBehaviour::isEat)
       .Field("mobility", &NPCBehaviour::mobility)
+      .Range(0, 1)
+      .Help("chance of walking each time the state timer runs out")
       .Field("rotation_speed", &NPCBehaviour::rotation_speed)
+      .Min(0)
+      .Help("share of the remaining turn taken per second")
       .Field("walk_speed", &NPCBehaviour::walk_speed)
+      .Min(0)
+      .Unit("m/s")
       .Field("min_state_time", &NPCBehaviour::min_state_time)
+      .Min(0)
+      .Unit("s")
       .Field("max_state_time", &NPCBehaviour::max_state_time)
+      .Min(0)
+      .Unit("s")
       .Field("dash_speed", &NPCBehaviour::dash_speed)
+      .Min(0)
+      .Unit("m/s")
+      .Help("speed when aggressive or panicking")
       .Field("attack_cd", &NPCBehaviour::attack_cd)
+      .Min(0)
+      .Unit("s")
       .Field("attack_range", &NPCBehaviour::attack_range)
+      .Min(0)
+      .Unit("m")
+      .Help("head to head distance under which it stops and attacks")
       .Field("calm_down_distance", &NPCBehaviour::calm_down_distance)
+      .Min(0)
+      .Unit("m")
+      .Help("head to head distance beyond which it goes back to Idle")
       .Field("damage", &NPCBehaviour::damage)
+      .Help("hit points taken from the player per attack; 0 or less shows it as a friend")
       .Field("max_hp", &NPCBehaviour::max_hp)
+      .Min(0)
       .Field("distanceAgressive", &NPCBehaviour::distanceAgressive)
+      .Min(0)
+      .Unit("m²")
+      .Help("squared distance to the player's head under which an agressive creature attacks")
       .Field("anim", &NPCBehaviour::anim)
       .Field("anim_ref", &NPCBehaviour::anim_ref)
       .Field("indicator", &NPCBehaviour::indicator)
@@ -67,7 +96,28 @@ void NPCBehaviour::Describe(TypeBuilder<NPCBehaviour>& t) {
       .Bind("ActivateAttackTrigger", &NPCBehaviour::ActivateAttackTrigger)
       .Bind("SetAnim", &NPCBehaviour::SetAnim)
       .Bind("Dead", &NPCBehaviour::Dead)
-      .Bind("DistanceToPlayer", &NPCBehaviour::DistanceToPlayer);
+      .Bind("DistanceToPlayer", &NPCBehaviour::DistanceToPlayer)
+      .Check(CheckData);
+}
+
+void NPCBehaviour::CheckData(const NPCBehaviour& c, DataProblems& problems) {
+  if (c.min_state_time > c.max_state_time) {
+    problems.Add("max_state_time", "is below min_state_time: make it at least as long");
+  }
+  // An object configured as food lies still; a living creature needs its animator, relay and head.
+  if (c.obj_interractable_type == InterractableType::Food) return;
+  if (c.max_hp < 1)
+    problems.Add("max_hp", "a living creature needs at least 1 hit point: set it to 1 or more");
+  if (!c.anim)
+    problems.Add("anim", "a living creature needs its animator: set it to the object with the Animator");
+  if (!c.anim_ref) {
+    problems.Add(
+        "anim_ref",
+        "without the animation-event relay Init starts only the hit points (no state timers, no range "
+        "check): set it to the object with the AnimationEventRef");
+  }
+  if (!c.head)
+    problems.Add("head", "distances and popups are measured from the head: set it to the head object");
 }
 
 namespace {

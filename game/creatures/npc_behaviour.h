@@ -9,9 +9,9 @@
 #include <utility>
 
 #include "engine/animation/animator.h"
+#include "engine/core/describe.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/physics/aabb.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
@@ -21,6 +21,7 @@
 
 namespace wh {
 
+class DataProblems;
 class PlayerController;
 
 class NPCBehaviour : public Food {
@@ -62,6 +63,8 @@ class NPCBehaviour : public Food {
   Ref<Rigidbody> _rb;                        // looked up on the object at first use when not set
 
   static void Describe(TypeBuilder<NPCBehaviour>& t);
+  // The rules of its data that the field flags cannot say (run by the scene validator).
+  static void CheckData(const NPCBehaviour& c, DataProblems& problems);
 
   // (Re)starts the creature: full hit points, the attack relay, the health bar, the state timers and the
   // range check, Idle. An object configured as food only gets its hit points and isEat.

@@ -5,8 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -17,15 +17,7 @@ class NPCDance : public Component {
   Ref<Object> target;        // the point it circles
   glm::quat target_rotation{1.0f, 0.0f, 0.0f, 0.0f};
 
-  static void Describe(TypeBuilder<NPCDance>& t) {
-    t.Field("speed", &NPCDance::speed)
-        .Unit("m/s")
-        .Field("rotation_speed", &NPCDance::rotation_speed)
-        .Min(0)
-        .Field("target", &NPCDance::target)
-        .Required()
-        .Runtime("target_rotation", &NPCDance::target_rotation);
-  }
+  static void Describe(TypeBuilder<NPCDance>& t);
 
   void OnPhysicsStep() override;
 };

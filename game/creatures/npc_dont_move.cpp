@@ -1,8 +1,16 @@
 #include "game/creatures/npc_dont_move.h"
 
+#include "engine/core/type_registry.h"
 #include "game/player/player_controller.h"
 
 namespace wh {
+
+void NPCDontMove::Describe(TypeBuilder<NPCDontMove>& t) {
+  t.Field("canMoveWhenPlayerCloserThan", &NPCDontMove::canMoveWhenPlayerCloserThan)
+      .Min(0)
+      .Unit("m")
+      .Runtime("initialPosition", &NPCDontMove::initialPosition);
+}
 
 void NPCDontMove::OnFrame() {
   PlayerController* player = PlayerController::Instance();

@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -15,12 +15,7 @@ class NPCDontMove : public Component {
   glm::vec3 initialPosition{0.0f};          // taken when the component starts
   float canMoveWhenPlayerCloserThan = 100;  // units
 
-  static void Describe(TypeBuilder<NPCDontMove>& t) {
-    t.Field("canMoveWhenPlayerCloserThan", &NPCDontMove::canMoveWhenPlayerCloserThan)
-        .Min(0)
-        .Unit("m")
-        .Runtime("initialPosition", &NPCDontMove::initialPosition);
-  }
+  static void Describe(TypeBuilder<NPCDontMove>& t);
 
   void OnStart() override { initialPosition = GetTransform().Position(); }
   void OnFrame() override;

@@ -1,9 +1,17 @@
 #include "game/creatures/npc_jump.h"
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/creatures/ambient_random.h"
 
 namespace wh {
+
+void NPCJump::Describe(TypeBuilder<NPCJump>& t) {
+  t.Field("jumpForce", &NPCJump::jumpForce)
+      .Min(0)
+      .Runtime("rb", &NPCJump::rb)
+      .Runtime("jump", &NPCJump::jump);
+}
 
 void NPCJump::OnStart() {
   rb = GetObject().GetComponent<Rigidbody>();

@@ -4,8 +4,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/physics/rigidbody.h"
 
 namespace wh {
@@ -16,12 +16,7 @@ class NPCJump : public Component {
   Ref<Rigidbody> rb;     // the object's body, taken when the component starts
   glm::vec3 jump{0.0f};  // (0, jumpForce, 0)
 
-  static void Describe(TypeBuilder<NPCJump>& t) {
-    t.Field("jumpForce", &NPCJump::jumpForce)
-        .Min(0)
-        .Runtime("rb", &NPCJump::rb)
-        .Runtime("jump", &NPCJump::jump);
-  }
+  static void Describe(TypeBuilder<NPCJump>& t);
 
   void OnStart() override;
   void OnFrame() override;

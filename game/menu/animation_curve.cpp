@@ -1,6 +1,14 @@
 #include "game/menu/animation_curve.h"
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void CurveKey::Describe(StructFields<CurveKey>& f) {
+  f.Field("time", &CurveKey::time).Field("value", &CurveKey::value).Field("tangent", &CurveKey::tangent);
+}
+
+void AnimationCurve::Describe(StructFields<AnimationCurve>& f) { f.Field("keys", &AnimationCurve::keys); }
 
 float AnimationCurve::Evaluate(float time) const {
   if (keys.empty()) return 0;

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -14,15 +14,13 @@ struct CurveKey {
   float value = 0;
   float tangent = 0;  // slope on both sides of the key, value per unit of time
 
-  static void Describe(StructFields<CurveKey>& f) {
-    f.Field("time", &CurveKey::time).Field("value", &CurveKey::value).Field("tangent", &CurveKey::tangent);
-  }
+  static void Describe(StructFields<CurveKey>& f);
 };
 
 struct AnimationCurve {
   std::vector<CurveKey> keys;  // in increasing time; an empty curve is 0 everywhere
 
-  static void Describe(StructFields<AnimationCurve>& f) { f.Field("keys", &AnimationCurve::keys); }
+  static void Describe(StructFields<AnimationCurve>& f);
 
   float Evaluate(float time) const;
 };

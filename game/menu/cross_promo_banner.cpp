@@ -7,12 +7,24 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/net/downloads.h"
 #include "engine/ui/canvas.h"
 #include "game/menu/app_identity.h"
 #include "game/menu/banner_picture.h"
 
 namespace wh {
+
+void CrossPromoBanner::Describe(TypeBuilder<CrossPromoBanner>& t) {
+  t.Field("showOnStart", &CrossPromoBanner::showOnStart)
+      .Field("delay", &CrossPromoBanner::delay)
+      .Field("removeThisApp", &CrossPromoBanner::removeThisApp)
+      .Field("bannerServerURL", &CrossPromoBanner::bannerServerURL)
+      .Field("uiBannerImg", &CrossPromoBanner::uiBannerImg)
+      .Runtime("bannerAppURL", &CrossPromoBanner::bannerAppURL)
+      .Bind("Show", &CrossPromoBanner::Show)
+      .Bind("BtnBanner", &CrossPromoBanner::BtnBanner);
+}
 
 void CrossPromoBanner::OnStart() {
   if (showOnStart) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/ui/image_widget.h"
 #include "game/menu/cross_game.h"
 
@@ -27,16 +27,7 @@ class CrossPromoBanner : public Component {
   Ref<ImageWidget> uiBannerImg;
   std::vector<CrossGame> tempBase;
 
-  static void Describe(TypeBuilder<CrossPromoBanner>& t) {
-    t.Field("showOnStart", &CrossPromoBanner::showOnStart)
-        .Field("delay", &CrossPromoBanner::delay)
-        .Field("removeThisApp", &CrossPromoBanner::removeThisApp)
-        .Field("bannerServerURL", &CrossPromoBanner::bannerServerURL)
-        .Field("uiBannerImg", &CrossPromoBanner::uiBannerImg)
-        .Runtime("bannerAppURL", &CrossPromoBanner::bannerAppURL)
-        .Bind("Show", &CrossPromoBanner::Show)
-        .Bind("BtnBanner", &CrossPromoBanner::BtnBanner);
-  }
+  static void Describe(TypeBuilder<CrossPromoBanner>& t);
 
   void OnStart() override;
   // Downloads the list again and may pick another game.

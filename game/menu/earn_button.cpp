@@ -3,9 +3,18 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/core/static_data.h"
 
 namespace wh {
+
+void EarnButton::Describe(TypeBuilder<EarnButton>& t) {
+  t.Field("moneyText", &EarnButton::moneyText)
+      .Field("earnButton", &EarnButton::earnButton)
+      .BindAndReceive("GiveReward", &EarnButton::GiveReward)
+      .Bind("ChangeMoneyText", &EarnButton::ChangeMoneyText)
+      .Bind("NoReward", &EarnButton::NoReward);
+}
 
 void EarnButton::OnActivate() {
   if (earnButton) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 
@@ -14,13 +14,7 @@ class EarnButton : public Component {
   Ref<TextWidget> moneyText;
   Ref<Button> earnButton;
 
-  static void Describe(TypeBuilder<EarnButton>& t) {
-    t.Field("moneyText", &EarnButton::moneyText)
-        .Field("earnButton", &EarnButton::earnButton)
-        .BindAndReceive("GiveReward", &EarnButton::GiveReward)
-        .Bind("ChangeMoneyText", &EarnButton::ChangeMoneyText)
-        .Bind("NoReward", &EarnButton::NoReward);
-  }
+  static void Describe(TypeBuilder<EarnButton>& t);
 
   void OnActivate() override;
   void GiveReward();

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "game/core/static_data.h"
 
 namespace wh {
@@ -14,7 +14,7 @@ class FirstScript : public Component {
   // Made when the scene file is read, before the menu's controller loads the progress.
   FirstScript() : first_of_run_(!StaticData::Loaded()) {}
 
-  static void Describe(TypeBuilder<FirstScript>& t) { t.Bind("PlayClick", &FirstScript::PlayClick); }
+  static void Describe(TypeBuilder<FirstScript>& t);
 
   // A menu that a level returns to skips the start screen.
   void OnCreate() override;

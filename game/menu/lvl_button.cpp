@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
 #include "game/bridge/ad_manager.h"
 #include "game/core/loading.h"
@@ -11,6 +12,10 @@
 #include "game/menu/video_levels.h"
 
 namespace wh {
+
+void LvlButton::Describe(TypeBuilder<LvlButton>& t) {
+  t.Runtime("lvlText", &LvlButton::lvlText).Runtime("lvl", &LvlButton::lvl).Runtime("btn", &LvlButton::btn);
+}
 
 void LvlButton::Set(int level) {
   lvl = level;

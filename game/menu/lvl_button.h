@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 
@@ -15,9 +15,7 @@ class LvlButton : public Component {
   int lvl = 1;
   Ref<Button> btn;
 
-  static void Describe(TypeBuilder<LvlButton>& t) {
-    t.Runtime("lvlText", &LvlButton::lvlText).Runtime("lvl", &LvlButton::lvl).Runtime("btn", &LvlButton::btn);
-  }
+  static void Describe(TypeBuilder<LvlButton>& t);
 
   // Makes this the button of `level`: its object's name and label become the number.
   void Set(int level);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
 #include "engine/ui/image_widget.h"
 #include "game/bridge/ad_manager.h"
@@ -12,6 +13,29 @@
 #include "game/menu/video_levels.h"
 
 namespace wh {
+
+void MenuController::Describe(TypeBuilder<MenuController>& t) {
+  t.Field("lvl_opened", &MenuController::lvl_opened)
+      .Field("lvl_completed", &MenuController::lvl_completed)
+      .Field("Levels", &MenuController::Levels)
+      .Field("lvlButtonTemplate", &MenuController::lvlButtonTemplate)
+      .Field("blockTemplate", &MenuController::blockTemplate)
+      .Field("Forw", &MenuController::Forw)
+      .Field("Prew", &MenuController::Prew)
+      .Field("CountInGroup", &MenuController::CountInGroup)
+      .Runtime("CountLevels", &MenuController::CountLevels)
+      .Runtime("lvl_buttons", &MenuController::lvl_buttons)
+      .Runtime("Spacing", &MenuController::Spacing)
+      .Runtime("Blocks", &MenuController::Blocks)
+      .Runtime("currentBlock", &MenuController::currentBlock)
+      .Bind("Swipe", &MenuController::Swipe)
+      .Bind("OpenLevels", &MenuController::OpenLevels)
+      .Bind("Show", &MenuController::Show)
+      .Bind("LoadLevel", &MenuController::LoadLevel)
+      .Bind("ClearData", &MenuController::ClearData)
+      .Bind("Quit", &MenuController::Quit)
+      .Receive("LevelVideo_CallBack", &MenuController::LevelVideo_CallBack);
+}
 
 void MenuController::OnCreate() {
   StaticData::Init();

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/grid_layout_group.h"
 #include "engine/ui/rect_transform.h"
@@ -33,28 +33,7 @@ class MenuController : public Component {
   std::vector<Ref<Object>> Blocks;
   int currentBlock = 0;
 
-  static void Describe(TypeBuilder<MenuController>& t) {
-    t.Field("lvl_opened", &MenuController::lvl_opened)
-        .Field("lvl_completed", &MenuController::lvl_completed)
-        .Field("Levels", &MenuController::Levels)
-        .Field("lvlButtonTemplate", &MenuController::lvlButtonTemplate)
-        .Field("blockTemplate", &MenuController::blockTemplate)
-        .Field("Forw", &MenuController::Forw)
-        .Field("Prew", &MenuController::Prew)
-        .Field("CountInGroup", &MenuController::CountInGroup)
-        .Runtime("CountLevels", &MenuController::CountLevels)
-        .Runtime("lvl_buttons", &MenuController::lvl_buttons)
-        .Runtime("Spacing", &MenuController::Spacing)
-        .Runtime("Blocks", &MenuController::Blocks)
-        .Runtime("currentBlock", &MenuController::currentBlock)
-        .Bind("Swipe", &MenuController::Swipe)
-        .Bind("OpenLevels", &MenuController::OpenLevels)
-        .Bind("Show", &MenuController::Show)
-        .Bind("LoadLevel", &MenuController::LoadLevel)
-        .Bind("ClearData", &MenuController::ClearData)
-        .Bind("Quit", &MenuController::Quit)
-        .Receive("LevelVideo_CallBack", &MenuController::LevelVideo_CallBack);
-  }
+  static void Describe(TypeBuilder<MenuController>& t);
 
   // Loads the progress (once per run) and builds the pages and buttons.
   void OnCreate() override;

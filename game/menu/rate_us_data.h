@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -13,11 +13,7 @@ class RateUsData : public Component {
  public:
   std::string iD_iOS, Bundle_ID_Android, E_Mail;
 
-  static void Describe(TypeBuilder<RateUsData>& t) {
-    t.Field("iD_iOS", &RateUsData::iD_iOS)
-        .Field("Bundle_ID_Android", &RateUsData::Bundle_ID_Android)
-        .Field("E_Mail", &RateUsData::E_Mail);
-  }
+  static void Describe(TypeBuilder<RateUsData>& t);
 
   const std::string& Get_iD_iOS() const { return iD_iOS; }
   const std::string& Get_Bundle_ID_Android() const { return Bundle_ID_Android; }

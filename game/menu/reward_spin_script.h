@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "game/menu/spin_wheel_setup.h"
 
 namespace wh {
@@ -16,13 +16,7 @@ class RewardSpinScript : public Component {
   int itemNumber = 0;  // the prize last chosen
   float delayCheck = 1;
 
-  static void Describe(TypeBuilder<RewardSpinScript>& t) {
-    t.Field("rewardSpinUIHandler", &RewardSpinScript::rewardSpinUIHandler)
-        .Field("spinWheelSetup", &RewardSpinScript::spinWheelSetup)
-        .Field("delayCheck", &RewardSpinScript::delayCheck)
-        .Runtime("itemNumber", &RewardSpinScript::itemNumber)
-        .Bind("ApplyReward", &RewardSpinScript::ApplyReward);
-  }
+  static void Describe(TypeBuilder<RewardSpinScript>& t);
 
   // The enabled one, else the first in the scene.
   static RewardSpinScript* instance();

@@ -4,11 +4,30 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/core/static_data.h"
 #include "game/menu/reward_spin_script.h"
 #include "game/menu/spin_wheel.h"
 
 namespace wh {
+
+void RewardSpinUIHandler::Describe(TypeBuilder<RewardSpinUIHandler>& t) {
+  t.Field("spinWheelBtn", &RewardSpinUIHandler::spinWheelBtn)
+      .Field("moneyText", &RewardSpinUIHandler::moneyText)
+      .Field("spinBtn", &RewardSpinUIHandler::spinBtn)
+      .Field("panel", &RewardSpinUIHandler::panel)
+      .Field("popupWin", &RewardSpinUIHandler::popupWin)
+      .Field("popupLose", &RewardSpinUIHandler::popupLose)
+      .Field("textTitle", &RewardSpinUIHandler::textTitle)
+      .Field("textCount", &RewardSpinUIHandler::textCount)
+      .Field("formatTitle", &RewardSpinUIHandler::formatTitle)
+      .Field("soundCoins", &RewardSpinUIHandler::soundCoins)
+      .Field("closeButton", &RewardSpinUIHandler::closeButton)
+      .Runtime("spined", &RewardSpinUIHandler::spined)
+      .Bind("InitSpin", &RewardSpinUIHandler::InitSpin)
+      .Bind("ActivateSpin", &RewardSpinUIHandler::ActivateSpin)
+      .Bind("OnCloseClick", &RewardSpinUIHandler::OnCloseClick);
+}
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 
@@ -28,23 +28,7 @@ class RewardSpinUIHandler : public Component {
   Ref<Button> closeButton;
   bool spined = false;  // a spin is running
 
-  static void Describe(TypeBuilder<RewardSpinUIHandler>& t) {
-    t.Field("spinWheelBtn", &RewardSpinUIHandler::spinWheelBtn)
-        .Field("moneyText", &RewardSpinUIHandler::moneyText)
-        .Field("spinBtn", &RewardSpinUIHandler::spinBtn)
-        .Field("panel", &RewardSpinUIHandler::panel)
-        .Field("popupWin", &RewardSpinUIHandler::popupWin)
-        .Field("popupLose", &RewardSpinUIHandler::popupLose)
-        .Field("textTitle", &RewardSpinUIHandler::textTitle)
-        .Field("textCount", &RewardSpinUIHandler::textCount)
-        .Field("formatTitle", &RewardSpinUIHandler::formatTitle)
-        .Field("soundCoins", &RewardSpinUIHandler::soundCoins)
-        .Field("closeButton", &RewardSpinUIHandler::closeButton)
-        .Runtime("spined", &RewardSpinUIHandler::spined)
-        .Bind("InitSpin", &RewardSpinUIHandler::InitSpin)
-        .Bind("ActivateSpin", &RewardSpinUIHandler::ActivateSpin)
-        .Bind("OnCloseClick", &RewardSpinUIHandler::OnCloseClick);
-  }
+  static void Describe(TypeBuilder<RewardSpinUIHandler>& t);
 
   // The enabled one, else the first in the scene.
   static RewardSpinUIHandler* instance();

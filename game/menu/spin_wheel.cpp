@@ -6,10 +6,23 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "game/menu/reward_spin_script.h"
 #include "game/menu/reward_spin_ui_handler.h"
 
 namespace wh {
+
+void SpinWheel::Describe(TypeBuilder<SpinWheel>& t) {
+  t.Field("soundWheel", &SpinWheel::soundWheel)
+      .Field("useRandom", &SpinWheel::useRandom)
+      .Field("animationCurveSound", &SpinWheel::animationCurveSound)
+      .Field("animationCurve", &SpinWheel::animationCurve)
+      .Field("animationCurves", &SpinWheel::animationCurves)
+      .Runtime("spinning", &SpinWheel::spinning)
+      .Runtime("anglePerItem", &SpinWheel::anglePerItem)
+      .Runtime("randomTime", &SpinWheel::randomTime)
+      .Runtime("itemNumber", &SpinWheel::itemNumber);
+}
 
 SpinWheel* SpinWheel::instance() {
   if (!instance_) instance_ = Engine::Current().FindComponent<SpinWheel>(true);

@@ -7,7 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "game/menu/animation_curve.h"
 
 namespace wh {
@@ -26,17 +26,7 @@ class SpinWheel : public Component {
   AnimationCurve animationCurve;       // the share of the turn done over the normalised time, 0 to 1
   std::vector<AnimationCurve> animationCurves;
 
-  static void Describe(TypeBuilder<SpinWheel>& t) {
-    t.Field("soundWheel", &SpinWheel::soundWheel)
-        .Field("useRandom", &SpinWheel::useRandom)
-        .Field("animationCurveSound", &SpinWheel::animationCurveSound)
-        .Field("animationCurve", &SpinWheel::animationCurve)
-        .Field("animationCurves", &SpinWheel::animationCurves)
-        .Runtime("spinning", &SpinWheel::spinning)
-        .Runtime("anglePerItem", &SpinWheel::anglePerItem)
-        .Runtime("randomTime", &SpinWheel::randomTime)
-        .Runtime("itemNumber", &SpinWheel::itemNumber);
-  }
+  static void Describe(TypeBuilder<SpinWheel>& t);
 
   // The enabled one, else the first in the scene.
   static SpinWheel* instance();

@@ -3,7 +3,21 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void RewardItem::Describe(StructFields<RewardItem>& f) {
+  f.Field("count", &RewardItem::count).Field("chance", &RewardItem::chance);
+}
+
+void SpinWheelSetup::Describe(StructFields<SpinWheelSetup>& f) {
+  f.Field("rewardsList", &SpinWheelSetup::rewardsList)
+      .Field("useChances", &SpinWheelSetup::useChances)
+      .Field("speed", &SpinWheelSetup::speed)
+      .Field("spinDurationMin", &SpinWheelSetup::spinDurationMin)
+      .Field("spinDurationMax", &SpinWheelSetup::spinDurationMax);
+}
 
 long long SpinWheelSetup::GetTotalChanceSum() const {
   long long sum = 0;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 #include "engine/core/random.h"
 
 namespace wh {
@@ -13,9 +13,7 @@ struct RewardItem {
   int count = 0;   // gold paid; 0 is a losing field
   int chance = 0;  // weight
 
-  static void Describe(StructFields<RewardItem>& f) {
-    f.Field("count", &RewardItem::count).Field("chance", &RewardItem::chance);
-  }
+  static void Describe(StructFields<RewardItem>& f);
 };
 
 struct SpinWheelSetup {
@@ -25,13 +23,7 @@ struct SpinWheelSetup {
   int spinDurationMin = 5,
       spinDurationMax = 10;  // kept with the table; the spin's length comes from its random time
 
-  static void Describe(StructFields<SpinWheelSetup>& f) {
-    f.Field("rewardsList", &SpinWheelSetup::rewardsList)
-        .Field("useChances", &SpinWheelSetup::useChances)
-        .Field("speed", &SpinWheelSetup::speed)
-        .Field("spinDurationMin", &SpinWheelSetup::spinDurationMin)
-        .Field("spinDurationMax", &SpinWheelSetup::spinDurationMax);
-  }
+  static void Describe(StructFields<SpinWheelSetup>& f);
 
   // A prize index by weight (or uniformly); 0 when there is nothing to choose from. Negative weights
   // count as 0.

@@ -4,9 +4,17 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/menu/app_identity.h"
 
 namespace wh {
+
+void URLButton::Describe(TypeBuilder<URLButton>& t) {
+  t.Runtime("bundle", &URLButton::bundle)
+      .Runtime("companyName", &URLButton::companyName)
+      .Bind("RateUs", &URLButton::RateUs)
+      .Bind("FreeGamesBtn", &URLButton::FreeGamesBtn);
+}
 
 namespace {
 

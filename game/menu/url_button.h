@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -13,12 +13,7 @@ class URLButton : public Component {
   std::string bundle;       // this game's package name, read when created
   std::string companyName;  // the publisher's search name; empty until found
 
-  static void Describe(TypeBuilder<URLButton>& t) {
-    t.Runtime("bundle", &URLButton::bundle)
-        .Runtime("companyName", &URLButton::companyName)
-        .Bind("RateUs", &URLButton::RateUs)
-        .Bind("FreeGamesBtn", &URLButton::FreeGamesBtn);
-  }
+  static void Describe(TypeBuilder<URLButton>& t);
 
   void OnCreate() override;
   void RateUs();

@@ -3,8 +3,16 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void URLsManager::Describe(TypeBuilder<URLsManager>& t) {
+  t.Field("gameURL", &URLsManager::gameURL)
+      .Field("freeGamesURL", &URLsManager::freeGamesURL)
+      .Bind("OpenGameURL", &URLsManager::OpenGameURL)
+      .Bind("OpenFreeGamesURL", &URLsManager::OpenFreeGamesURL);
+}
 
 void URLsManager::OnCreate() {
   if (instance && instance.Get() != this) {

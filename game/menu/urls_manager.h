@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -15,12 +15,7 @@ class URLsManager : public Component {
   std::string gameURL;
   std::string freeGamesURL;
 
-  static void Describe(TypeBuilder<URLsManager>& t) {
-    t.Field("gameURL", &URLsManager::gameURL)
-        .Field("freeGamesURL", &URLsManager::freeGamesURL)
-        .Bind("OpenGameURL", &URLsManager::OpenGameURL)
-        .Bind("OpenFreeGamesURL", &URLsManager::OpenFreeGamesURL);
-  }
+  static void Describe(TypeBuilder<URLsManager>& t);
 
   void OnCreate() override;
   void OpenGameURL();

@@ -3,11 +3,21 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
 
 namespace wh {
+
+void AchievementAttribute::Describe(TypeBuilder<AchievementAttribute>& t) {
+  t.Field("getButton", &AchievementAttribute::getButton)
+      .Field("NameAchievement", &AchievementAttribute::NameAchievement)
+      .Field("TextAchievement", &AchievementAttribute::TextAchievement)
+      .Field("Progress", &AchievementAttribute::Progress)
+      .Field("ImageReward", &AchievementAttribute::ImageReward)
+      .Runtime("CountMoney", &AchievementAttribute::CountMoney);
+}
 
 namespace {
 

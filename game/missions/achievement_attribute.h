@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 
@@ -17,14 +17,7 @@ class AchievementAttribute : public Component {
   Ref<TextWidget> NameAchievement, TextAchievement, Progress;
   Ref<Object> ImageReward;  // shown once claimed
 
-  static void Describe(TypeBuilder<AchievementAttribute>& t) {
-    t.Field("getButton", &AchievementAttribute::getButton)
-        .Field("NameAchievement", &AchievementAttribute::NameAchievement)
-        .Field("TextAchievement", &AchievementAttribute::TextAchievement)
-        .Field("Progress", &AchievementAttribute::Progress)
-        .Field("ImageReward", &AchievementAttribute::ImageReward)
-        .Runtime("CountMoney", &AchievementAttribute::CountMoney);
-  }
+  static void Describe(TypeBuilder<AchievementAttribute>& t);
 
   // Wires the claim button.
   void Init();

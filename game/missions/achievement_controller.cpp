@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
 #include "game/core/main_conroller.h"
 #include "game/core/saturating.h"
@@ -15,6 +16,19 @@
 #include "game/ui/popup_info.h"
 
 namespace wh {
+
+void AchievementController::AchievementTask::Describe(
+    StructFields<AchievementController::AchievementTask>& f) {
+  f.Field("name", &AchievementTask::name)
+      .Field("AchievementText", &AchievementTask::AchievementText)
+      .Field("achievementType", &AchievementTask::achievementType)
+      .Field("task_keys_values", &AchievementTask::task_keys_values)
+      .Field("achievementAttribute", &AchievementTask::achievementAttribute)
+      .Field("point", &AchievementTask::point)
+      .Field("reward", &AchievementTask::reward)
+      .Field("isActive", &AchievementTask::isActive)
+      .Field("isGetReward", &AchievementTask::isGetReward);
+}
 
 namespace {
 

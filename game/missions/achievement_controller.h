@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "game/core/types.h"
 #include "game/missions/achievement_attribute.h"
 #include "game/missions/task.h"
@@ -35,17 +35,7 @@ class AchievementController : public Component {
     bool isActive = false;     // reached: the reward can be claimed
     bool isGetReward = false;  // claimed
 
-    static void Describe(StructFields<AchievementTask>& f) {
-      f.Field("name", &AchievementTask::name)
-          .Field("AchievementText", &AchievementTask::AchievementText)
-          .Field("achievementType", &AchievementTask::achievementType)
-          .Field("task_keys_values", &AchievementTask::task_keys_values)
-          .Field("achievementAttribute", &AchievementTask::achievementAttribute)
-          .Field("point", &AchievementTask::point)
-          .Field("reward", &AchievementTask::reward)
-          .Field("isActive", &AchievementTask::isActive)
-          .Field("isGetReward", &AchievementTask::isGetReward);
-    }
+    static void Describe(StructFields<AchievementTask>& f);
   };
 
   std::vector<AchievementTask> achievement;

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -13,9 +13,7 @@ class AchievementQuestFind : public Component {
  public:
   Ref<AchievementController> achievementController;
 
-  static void Describe(TypeBuilder<AchievementQuestFind>& t) {
-    t.Field("achievementController", &AchievementQuestFind::achievementController);
-  }
+  static void Describe(TypeBuilder<AchievementQuestFind>& t);
 
   void OnTriggerEnter(Collider& other) override;
 };

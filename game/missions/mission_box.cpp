@@ -4,8 +4,15 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void MissionBox::Describe(TypeBuilder<MissionBox>& t) {
+  t.Field("task", &MissionBox::task)
+      .Field("progress", &MissionBox::progress)
+      .Field("sliderComplete", &MissionBox::sliderComplete);
+}
 
 void MissionBox::SetText(const std::string& text) {
   if (task) task->text = text;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_widget.h"
 
@@ -16,11 +16,7 @@ class MissionBox : public Component {
   Ref<TextWidget> progress;  // "done/required"
   Ref<Slider> sliderComplete;
 
-  static void Describe(TypeBuilder<MissionBox>& t) {
-    t.Field("task", &MissionBox::task)
-        .Field("progress", &MissionBox::progress)
-        .Field("sliderComplete", &MissionBox::sliderComplete);
-  }
+  static void Describe(TypeBuilder<MissionBox>& t);
 
   void SetText(const std::string& text);
   // Shows the bar at now / req; a task that requires nothing shows a full bar.

@@ -2,8 +2,17 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void MissionPoints::Point::Describe(StructFields<MissionPoints::Point>& f) {
+  f.Field("key", &Point::key).Field("t_point", &Point::t_point);
+}
+
+void MissionPoints::Describe(TypeBuilder<MissionPoints>& t) {
+  t.Runtime("points", &MissionPoints::points).Bind("InitPoints", &MissionPoints::InitPoints);
+}
 
 namespace {
 

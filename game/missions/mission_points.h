@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -18,17 +18,13 @@ class MissionPoints : public Component {
   struct Point {
     std::string key;
     Ref<Object> t_point;
-    static void Describe(StructFields<Point>& f) {
-      f.Field("key", &Point::key).Field("t_point", &Point::t_point);
-    }
+    static void Describe(StructFields<Point>& f);
   };
 
   std::vector<Point> points;
   std::map<std::string, Ref<Object>, std::less<>> Points;
 
-  static void Describe(TypeBuilder<MissionPoints>& t) {
-    t.Runtime("points", &MissionPoints::points).Bind("InitPoints", &MissionPoints::InitPoints);
-  }
+  static void Describe(TypeBuilder<MissionPoints>& t);
 
   // The scene's registry, found on first use.
   static MissionPoints* instance();

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "game/core/types.h"
@@ -17,9 +17,7 @@ struct QuestKeyValuePair {
   std::string quest_key;
   int value = 0;
 
-  static void Describe(StructFields<QuestKeyValuePair>& f) {
-    f.Field("quest_key", &QuestKeyValuePair::quest_key).Field("value", &QuestKeyValuePair::value);
-  }
+  static void Describe(StructFields<QuestKeyValuePair>& f);
 };
 
 struct Quest {
@@ -33,16 +31,7 @@ struct Quest {
   int reward = 0;             // gold of the quest win panel
   bool correct_zone = false;  // kept with the quest; the running quest holds the player's presence
 
-  static void Describe(StructFields<Quest>& f) {
-    f.Field("description", &Quest::description)
-        .Field("action_req", &Quest::action_req)
-        .Field("quest_key_value", &Quest::quest_key_value)
-        .Field("point", &Quest::point)
-        .Field("takePoint", &Quest::takePoint)
-        .Field("radius", &Quest::radius)
-        .Field("reward", &Quest::reward)
-        .Field("correct_zone", &Quest::correct_zone);
-  }
+  static void Describe(StructFields<Quest>& f);
 
   // What a running quest takes from its catalogue entry: everything but the list entry and the zone flag.
   Quest Copy() const {

@@ -1,10 +1,20 @@
 #include "game/missions/quest_controll.h"
 
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/missions/quest_giver_ui.h"
 
 namespace wh {
+
+void QuestControll::Describe(TypeBuilder<QuestControll>& t) {
+  t.Field("prfQuestGui", &QuestControll::prfQuestGui)
+      .Runtime("CurrentQuest", &QuestControll::CurrentQuest)
+      .Runtime("Correct_zone", &QuestControll::Correct_zone)
+      .Runtime("isCurrentQuest", &QuestControll::isCurrentQuest)
+      .Runtime("isComleted", &QuestControll::isComleted)
+      .Runtime("total_req", &QuestControll::total_req);
+}
 
 void QuestControll::Init(QuestGiverUi* box) {
   CurrentQuest.QuestGiverUi = box;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "game/missions/quest.h"
 
 namespace wh {
@@ -20,14 +20,7 @@ class QuestControll : public Component {
   Ref<Object> prfQuestGui;      // kept with the template; nothing reads it
   int total_req = 0;            // units required when the quest started
 
-  static void Describe(TypeBuilder<QuestControll>& t) {
-    t.Field("prfQuestGui", &QuestControll::prfQuestGui)
-        .Runtime("CurrentQuest", &QuestControll::CurrentQuest)
-        .Runtime("Correct_zone", &QuestControll::Correct_zone)
-        .Runtime("isCurrentQuest", &QuestControll::isCurrentQuest)
-        .Runtime("isComleted", &QuestControll::isComleted)
-        .Runtime("total_req", &QuestControll::total_req);
-  }
+  static void Describe(TypeBuilder<QuestControll>& t);
 
   // Links the list entry, shows the description and progress, and places the zone.
   void Init(QuestGiverUi* box);

@@ -2,9 +2,19 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/type_registry.h"
 #include "game/missions/quest_controll.h"
 
 namespace wh {
+
+void QuestGiverUi::Describe(TypeBuilder<QuestGiverUi>& t) {
+  t.Field("SetActiveQuest", &QuestGiverUi::SetActiveQuest)
+      .Field("task", &QuestGiverUi::task)
+      .Field("progress", &QuestGiverUi::progress)
+      .Field("sliderComplete", &QuestGiverUi::sliderComplete)
+      .Runtime("questControll", &QuestGiverUi::questControll)
+      .Bind("ActivateQuest", &QuestGiverUi::ActivateQuest);
+}
 
 void QuestGiverUi::OnCreate() {
   if (!SetActiveQuest) return;

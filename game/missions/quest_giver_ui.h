@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_widget.h"
@@ -25,14 +25,7 @@ class QuestGiverUi : public Component {
   Ref<TextWidget> progress;
   Ref<Slider> sliderComplete;
 
-  static void Describe(TypeBuilder<QuestGiverUi>& t) {
-    t.Field("SetActiveQuest", &QuestGiverUi::SetActiveQuest)
-        .Field("task", &QuestGiverUi::task)
-        .Field("progress", &QuestGiverUi::progress)
-        .Field("sliderComplete", &QuestGiverUi::sliderComplete)
-        .Runtime("questControll", &QuestGiverUi::questControll)
-        .Bind("ActivateQuest", &QuestGiverUi::ActivateQuest);
-  }
+  static void Describe(TypeBuilder<QuestGiverUi>& t);
 
   // Wires the button to ActivateQuest (once: the entry is made active and nothing else adds listeners).
   void OnCreate() override;

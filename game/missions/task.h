@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "game/core/types.h"
@@ -17,9 +17,7 @@ struct TaskKeyValuePair {
   std::string task_key;
   int value = 0;
 
-  static void Describe(StructFields<TaskKeyValuePair>& f) {
-    f.Field("task_key", &TaskKeyValuePair::task_key).Field("value", &TaskKeyValuePair::value);
-  }
+  static void Describe(StructFields<TaskKeyValuePair>& f);
 };
 
 // Copies are whole values: the running task counts down its own pair, never the list entry it came from.
@@ -32,15 +30,7 @@ struct Task {
   float radius = 0;       // of the task zone
   int reward = 0;         // gold the win screen pays
 
-  static void Describe(StructFields<Task>& f) {
-    f.Field("description", &Task::description)
-        .Field("action_req", &Task::action_req)
-        .Field("task_key_value", &Task::task_key_value)
-        .Field("point", &Task::point)
-        .Field("takePoint", &Task::takePoint)
-        .Field("radius", &Task::radius)
-        .Field("reward", &Task::reward);
-  }
+  static void Describe(StructFields<Task>& f);
 
   bool ZoneReq() const { return point && radius > 0; }
   int TotalReq() const { return task_key_value.value; }

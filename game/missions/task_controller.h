@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text_widget.h"
 #include "game/missions/task.h"

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
 #include "game/creatures/npc_behaviour.h"

@@ -1,10 +1,21 @@
 #include "game/missions/task_giver_windows.h"
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "game/core/main_conroller.h"
 #include "game/missions/task_giver_controller.h"
 
 namespace wh {
+
+void TaskGiverWindows::Describe(TypeBuilder<TaskGiverWindows>& t) {
+  t.Field("AcceptQuest", &TaskGiverWindows::AcceptQuest)
+      .Field("Cancels", &TaskGiverWindows::Cancels)
+      .Field("Description", &TaskGiverWindows::Description)
+      .Runtime("_idQuest", &TaskGiverWindows::_idQuest)
+      .Runtime("isAccept", &TaskGiverWindows::isAccept)
+      .Bind("Accept", &TaskGiverWindows::Accept)
+      .Bind("CloseWindows", &TaskGiverWindows::CloseWindows);
+}
 
 void TaskGiverWindows::OnActivate() {
   MainConroller* level = MainConroller::Instance();

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text_widget.h"
 
@@ -19,15 +19,7 @@ class TaskGiverWindows : public Component {
   int _idQuest = 0;       // the offered catalogue index
   bool isAccept = false;  // an offer was accepted and not yet released
 
-  static void Describe(TypeBuilder<TaskGiverWindows>& t) {
-    t.Field("AcceptQuest", &TaskGiverWindows::AcceptQuest)
-        .Field("Cancels", &TaskGiverWindows::Cancels)
-        .Field("Description", &TaskGiverWindows::Description)
-        .Runtime("_idQuest", &TaskGiverWindows::_idQuest)
-        .Runtime("isAccept", &TaskGiverWindows::isAccept)
-        .Bind("Accept", &TaskGiverWindows::Accept)
-        .Bind("CloseWindows", &TaskGiverWindows::CloseWindows);
-  }
+  static void Describe(TypeBuilder<TaskGiverWindows>& t);
 
   // Pauses, wires the buttons and draws the offer.
   void OnActivate() override;

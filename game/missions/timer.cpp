@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/core/static_data.h"
 #include "game/missions/task_controller.h"
 #include "game/player/player_controller.h"

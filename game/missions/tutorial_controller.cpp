@@ -1,5 +1,6 @@
 #include "game/missions/tutorial_controller.h"
 
+#include "engine/core/type_registry.h"
 #include "game/core/main_conroller.h"
 #include "game/missions/task_controller.h"
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/layers.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/physics_world.h"
 
 namespace wh {

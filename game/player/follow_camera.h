@@ -4,8 +4,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/physics/collision.h"
 #include "engine/render/model_renderer.h"
 

@@ -4,12 +4,24 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/render/model_renderer.h"
 #include "game/core/mono_pull.h"
 #include "game/ui/in_game_popup.h"
 
 namespace wh {
+
+void Food::Describe(TypeBuilder<Food>& t) {
+  t.Field("values", &Food::values)
+      .Field("obj_interractable_type", &Food::obj_interractable_type)
+      .Field("type_of_food", &Food::type_of_food)
+      .Field("task_key", &Food::task_key)
+      .Field("enable_to_eat", &Food::enable_to_eat)
+      .Field("regrow_time", &Food::regrow_time)
+      .Bind("Drink", &Food::Drink)
+      .Bind("Eated", &Food::Eated);
+}
 
 void Food::Drink() {
   ShowGain(fmt::format("Water +{0} \n ", LastValueOf(StatType::energy)));

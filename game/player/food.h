@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/event.h"
-#include "engine/core/type_registry.h"
 #include "game/core/stat_value_pair.h"
 #include "game/core/types.h"
 #include "game/player/interractable.h"
@@ -24,16 +24,7 @@ class Food : public Component, public IInterractable {
   // A single serving that was eaten comes back after this many seconds; 0 never.
   float regrow_time = 0;
 
-  static void Describe(TypeBuilder<Food>& t) {
-    t.Field("values", &Food::values)
-        .Field("obj_interractable_type", &Food::obj_interractable_type)
-        .Field("type_of_food", &Food::type_of_food)
-        .Field("task_key", &Food::task_key)
-        .Field("enable_to_eat", &Food::enable_to_eat)
-        .Field("regrow_time", &Food::regrow_time)
-        .Bind("Drink", &Food::Drink)
-        .Bind("Eated", &Food::Eated);
-  }
+  static void Describe(TypeBuilder<Food>& t);
 
   // A floating text with the serving's energy, then OnEat.
   virtual void Drink();

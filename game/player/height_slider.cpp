@@ -2,7 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void HeightSlider::Describe(TypeBuilder<HeightSlider>& t) {
+  t.Field("slider", &HeightSlider::slider).Required().Runtime("interracting", &HeightSlider::interracting);
+}
 
 float HeightSlider::Value() const { return slider ? (slider->Value() - 0.5f) * 2 : 0; }
 

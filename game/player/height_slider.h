@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/ui/slider.h"
 
 namespace wh {
@@ -12,9 +12,7 @@ class HeightSlider : public Component {
  public:
   Ref<Slider> slider;  // range 0..1
 
-  static void Describe(TypeBuilder<HeightSlider>& t) {
-    t.Field("slider", &HeightSlider::slider).Required().Runtime("interracting", &HeightSlider::interracting);
-  }
+  static void Describe(TypeBuilder<HeightSlider>& t);
 
   // The slider as -1 (bottom) .. 1 (top); writing clamps into the slider's range.
   float Value() const;

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/event.h"
-#include "engine/core/type_registry.h"
 #include "game/player/interractable.h"
 
 namespace wh {

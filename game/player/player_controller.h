@@ -13,10 +13,10 @@
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_instance.h"
-#include "engine/core/type_registry.h"
 #include "engine/render/camera_component.h"
 #include "engine/ui/image_widget.h"
 #include "engine/ui/text_widget.h"
@@ -141,6 +141,12 @@ class PlayerController : public Component {
 
   // player_movement.cpp
   void PlaySound(const std::string& name);  // through the sound router
+  // The animator's slots of the parameters written every frame, looked up once per animator.
+  struct ParameterIds {
+    const Animator* of = nullptr;  // the animator the slots belong to
+    int moving = -1, speed = -1, is_grounded = -1;
+  };
+  ParameterIds& AnimatorIds();
 
   // player_footing.cpp
   struct Footing {
@@ -180,6 +186,7 @@ class PlayerController : public Component {
   std::vector<Ref<Component>> linked_ojects;  // in reach, in order of arrival (each an IInterractable)
   bool ally_info_popup_enable = true;
   Ref<BotController> spawner_;  // whose OnDeath Init subscribed to
+  ParameterIds anim_ids_;
 };
 
 }  // namespace wh

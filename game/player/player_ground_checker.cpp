@@ -2,6 +2,7 @@
 
 #include "engine/core/layers.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "game/core/main_conroller.h"
 #include "game/player/player_controller.h"

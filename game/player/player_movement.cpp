@@ -4,6 +4,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/rigidbody.h"
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
@@ -15,14 +16,6 @@
 #include "game/ui/sounder.h"
 
 namespace wh {
-namespace {
-
-// Animator parameters written every frame or physics step.
-const NameId kMoving("Moving");
-const NameId kSpeed("Speed");
-const NameId kIsGrounded("IsGrounded");
-
-}  // namespace
 
 void PlayerController::Describe(TypeBuilder<PlayerController>& t) {
   t.Field("base_speed", &PlayerController::base_speed)
@@ -123,9 +116,8 @@ void PlayerController::Init() {
     spawner_ = level->spawn_controller;
     spawner_->OnDeath.Subscribe(this, &PlayerController::OfferCorpse);
   }
-  StaticData::PlayerGain = [] {
-    if (PlayerController* player = Instance()) player->Gain();
-  };
+  StaticData::OnPlayerGain.Unsubscribe(this, &PlayerController::Gain);  // Init may run again
+  StaticData::OnPlayerGain.Subscribe(this, &PlayerController::Gain);
   Gain();
 }
 
@@ -159,10 +151,11 @@ void PlayerController::OnFrame() {
   }
   Walk(motion_speed * dt);
   if (anim) {
+    const ParameterIds& ids = AnimatorIds();
     // Turning on the spot counts as moving.
-    anim->SetBool(kMoving, joystic_value.x != 0 || y != 0);
-    anim->SetFloat(kSpeed, std::clamp(motion_speed / base_speed * 1.2f, 0.3f, 2.0f));
-    if (anim->CurrentStateName() == "Attack1") anim->SetFloat(kSpeed, 1);
+    anim->SetBool(ids.moving, joystic_value.x != 0 || y != 0);
+    anim->SetFloat(ids.speed, std::clamp(motion_speed / base_speed * 1.2f, 0.3f, 2.0f));
+    if (anim->CurrentStateName() == "Attack1") anim->SetFloat(ids.speed, 1);
   }
 
   // A dead zone of 0.5, and 0.3 taken off beyond it: full stick turns at 0.7 of rotation_speed.
@@ -191,15 +184,27 @@ void PlayerController::Gain() {
   if (UiLevelText) UiLevelText->text = std::to_string(level);
 }
 
+PlayerController::ParameterIds& PlayerController::AnimatorIds() {
+  Animator* a = anim.Get();
+  if (anim_ids_.of == a) return anim_ids_;
+  anim_ids_ = {};
+  anim_ids_.of = a;
+  if (!a) return anim_ids_;
+  anim_ids_.moving = a->ParameterId("Moving", ParameterType::Bool);
+  anim_ids_.speed = a->ParameterId("Speed", ParameterType::Float);
+  anim_ids_.is_grounded = a->ParameterId("IsGrounded", ParameterType::Bool);
+  return anim_ids_;
+}
+
 void PlayerController::GroundMotion(float motionSpeed) {
-  if (anim) anim->SetBool(kIsGrounded, true);
+  if (anim) anim->SetBool(AnimatorIds().is_grounded, true);
   if (playerAirMotionAudioSource) playerAirMotionAudioSource->mute = true;
   if (playerMotionAudioSource) {
     playerMotionAudioSource->mute = motionSpeed == 0;
     playerMotionAudioSource->play_on_activate = true;
     playerMotionAudioSource->pitch = std::clamp(motionSpeed / base_speed, 0.65f, 1.0f);
   }
-  if (anim) anim->SetFloat(kSpeed, std::abs(motionSpeed / base_speed));
+  if (anim) anim->SetFloat(AnimatorIds().speed, std::abs(motionSpeed / base_speed));
   const float climb = playerHeight ? playerHeight->Value() : 0;
   const float step = GetEngine().GetTime().fixed_delta_time;
   trans().Translate({0, climb * base_speed * step * 20, motionSpeed}, Space::Self);

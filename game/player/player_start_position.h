@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -13,11 +13,7 @@ class PlayerStartPosition : public Component {
   Ref<Object> startPosition;
   int levelNumber = 0;
 
-  static void Describe(TypeBuilder<PlayerStartPosition>& t) {
-    t.Field("startPosition", &PlayerStartPosition::startPosition)
-        .Field("levelNumber", &PlayerStartPosition::levelNumber)
-        .Runtime("player", &PlayerStartPosition::player);
-  }
+  static void Describe(TypeBuilder<PlayerStartPosition>& t);
 
   void OnStart() override;
 

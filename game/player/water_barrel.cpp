@@ -1,10 +1,15 @@
 #include "game/player/water_barrel.h"
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/render/model_renderer.h"
 
 namespace wh {
+
+void water_barrel::Describe(TypeBuilder<water_barrel>& t) {
+  t.Field("time", &water_barrel::time).Bind("Use", &water_barrel::Use);
+}
 
 void water_barrel::Use() { StartRoutine("wait", wait()); }
 

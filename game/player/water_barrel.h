@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -11,9 +11,7 @@ class water_barrel : public Component {
  public:
   int time = 30;  // seconds until the water is back
 
-  static void Describe(TypeBuilder<water_barrel>& t) {
-    t.Field("time", &water_barrel::time).Bind("Use", &water_barrel::Use);
-  }
+  static void Describe(TypeBuilder<water_barrel>& t);
 
   void Use();
 

@@ -11,7 +11,7 @@ class AntController : public CreatureSpawner {
  public:
   using NPCNode = CreatureSpawner::NPCNode;
 
-  static void Describe(TypeBuilder<AntController>& t) { t.Inherit<CreatureSpawner>(); }
+  static void Describe(TypeBuilder<AntController>& t);
 
   // The level's second spawner (AntController::Instance()).
   static constexpr SceneInstance<AntController> Instance{};

@@ -11,7 +11,7 @@ class BotController : public CreatureSpawner {
  public:
   using NPCNode = CreatureSpawner::NPCNode;
 
-  static void Describe(TypeBuilder<BotController>& t) { t.Inherit<CreatureSpawner>(); }
+  static void Describe(TypeBuilder<BotController>& t);
 
   // The level's main spawner (BotController::Instance()).
   static constexpr SceneInstance<BotController> Instance{};

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/type_registry.h"
 #include "game/core/main_conroller.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/missions/task_controller.h"
@@ -9,6 +10,13 @@
 #include "game/spawning/bot_controller.h"
 
 namespace wh {
+
+void ConfineBot::Describe(TypeBuilder<ConfineBot>& t) {
+  t.Field("canMoveWhenPlayerCloserThan", &ConfineBot::canMoveWhenPlayerCloserThan)
+      .Min(0)
+      .Unit("m")
+      .Runtime("init", &ConfineBot::init);
+}
 
 void ConfineBot::OnFrame() {
   if (init) return;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -15,12 +15,7 @@ class ConfineBot : public Component {
   float canMoveWhenPlayerCloserThan = 100;  // units: the wake-up distance
   bool init = false;                        // woken
 
-  static void Describe(TypeBuilder<ConfineBot>& t) {
-    t.Field("canMoveWhenPlayerCloserThan", &ConfineBot::canMoveWhenPlayerCloserThan)
-        .Min(0)
-        .Unit("m")
-        .Runtime("init", &ConfineBot::init);
-  }
+  static void Describe(TypeBuilder<ConfineBot>& t);
 
   // While dormant: wakes the creature once the player is closer than the wake-up distance.
   void OnFrame() override;

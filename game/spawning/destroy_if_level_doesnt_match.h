@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -10,9 +10,7 @@ class DestroyIfLevelDoesntMatch : public Component {
  public:
   int levelNumber = 0;  // the only level on which the object exists
 
-  static void Describe(TypeBuilder<DestroyIfLevelDoesntMatch>& t) {
-    t.Field("levelNumber", &DestroyIfLevelDoesntMatch::levelNumber).Range(0, 30);
-  }
+  static void Describe(TypeBuilder<DestroyIfLevelDoesntMatch>& t);
 
   void OnStart() override;
 };

@@ -6,8 +6,13 @@
 #include "engine/core/layers.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void LayerFinder::Describe(TypeBuilder<LayerFinder>& t) {
+  t.Field("NeedLayer", &LayerFinder::NeedLayer).Bind("Find", &LayerFinder::Find);
+}
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -16,9 +16,7 @@ class LayerFinder : public Component {
   std::map<std::string, std::vector<std::string>>
       ObjOnLayer;  // object paths by layer name, from the last Find
 
-  static void Describe(TypeBuilder<LayerFinder>& t) {
-    t.Field("NeedLayer", &LayerFinder::NeedLayer).Bind("Find", &LayerFinder::Find);
-  }
+  static void Describe(TypeBuilder<LayerFinder>& t);
 
   void Find();
 };

@@ -11,6 +11,7 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
 #include "game/core/static_data.h"

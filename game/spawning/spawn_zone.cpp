@@ -1,6 +1,7 @@
 #include "game/spawning/spawn_zone.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/core/mono_pull.h"

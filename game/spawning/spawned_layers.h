@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/fields.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -12,9 +12,7 @@ struct SpawnedLayers {
   int layer = 0;                  // a layer mask holding exactly one layer
   std::vector<std::string> Keys;  // pool keys
 
-  static void Describe(StructFields<SpawnedLayers>& f) {
-    f.Field("layer", &SpawnedLayers::layer).Field("Keys", &SpawnedLayers::Keys);
-  }
+  static void Describe(StructFields<SpawnedLayers>& f);
 };
 
 }  // namespace wh

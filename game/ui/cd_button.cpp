@@ -1,8 +1,20 @@
 #include "game/ui/cd_button.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void CD_Button::Describe(TypeBuilder<CD_Button>& t) {
+  t.Field("button", &CD_Button::button)
+      .Required()
+      .Help("the button the cool-down blocks")
+      .Field("fill", &CD_Button::fill)
+      .Required()
+      .Help("the overlay that shows the cool-down left")
+      .Runtime("time", &CD_Button::time)
+      .Bind("StartCD", &CD_Button::StartCD);
+}
 
 void CD_Button::StartCD() {
   // A second cool-down replaces the first, so the button cannot come back early when the first ends.

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image_widget.h"
 
@@ -16,16 +16,7 @@ class CD_Button : public Component {
   Ref<ImageWidget> fill;  // overlay: fill amount is the share of the cool-down left
   float time = 0;         // seconds of cool-down, given by Init
 
-  static void Describe(TypeBuilder<CD_Button>& t) {
-    t.Field("button", &CD_Button::button)
-        .Required()
-        .Help("the button the cool-down blocks")
-        .Field("fill", &CD_Button::fill)
-        .Required()
-        .Help("the overlay that shows the cool-down left")
-        .Runtime("time", &CD_Button::time)
-        .Bind("StartCD", &CD_Button::StartCD);
-  }
+  static void Describe(TypeBuilder<CD_Button>& t);
 
   void Init(float cd) { time = cd; }
   // Bound to the button's press in the scene, beside the action itself.

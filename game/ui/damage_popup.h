@@ -4,8 +4,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -13,12 +13,7 @@ class DamagePopup : public Component {
  public:
   Ref<Animator> anim;  // has a state "Flash"
 
-  static void Describe(TypeBuilder<DamagePopup>& t) {
-    t.Field("anim", &DamagePopup::anim)
-        .Required()
-        .Help("the animator with the state Flash")
-        .Receive("AE_Hide", &DamagePopup::AE_Hide);
-  }
+  static void Describe(TypeBuilder<DamagePopup>& t);
 
   // Shows the flash from its start, also while one is still showing.
   void Show();

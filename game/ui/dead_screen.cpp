@@ -1,9 +1,18 @@
 #include "game/ui/dead_screen.h"
 
+#include "engine/core/type_registry.h"
 #include "game/bridge/ad_manager.h"
 #include "game/player/player_controller.h"
 
 namespace wh {
+
+void DeadScreen::Describe(TypeBuilder<DeadScreen>& t) {
+  t.Field("replatButton", &DeadScreen::replatButton)
+      .Required()
+      .Help("the revive button")
+      .Bind("ButtonHandler", &DeadScreen::ButtonHandler)
+      .Bind("GiveReward", &DeadScreen::GiveReward);
+}
 
 void DeadScreen::OnActivate() {
   if (!replatButton) return;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 
 namespace wh {
@@ -13,13 +13,7 @@ class DeadScreen : public Component {
  public:
   Ref<Button> replatButton;  // the replay (revive) button
 
-  static void Describe(TypeBuilder<DeadScreen>& t) {
-    t.Field("replatButton", &DeadScreen::replatButton)
-        .Required()
-        .Help("the revive button")
-        .Bind("ButtonHandler", &DeadScreen::ButtonHandler)
-        .Bind("GiveReward", &DeadScreen::GiveReward);
-  }
+  static void Describe(TypeBuilder<DeadScreen>& t);
 
   // The panel shows on every death: each showing leaves exactly one press listener on the button.
   void OnActivate() override;

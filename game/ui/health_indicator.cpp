@@ -5,9 +5,25 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "game/ui/player_camera.h"
 
 namespace wh {
+
+void HealthIndicator::Describe(TypeBuilder<HealthIndicator>& t) {
+  t.Field("sr_fill", &HealthIndicator::sr_fill)
+      .Required()
+      .Help("the sprite scaled with the health left")
+      .Field("sr_back", &HealthIndicator::sr_back)
+      .Field("anim_time", &HealthIndicator::anim_time)
+      .Min(0)
+      .Unit("s")
+      .Runtime("fill_trans", &HealthIndicator::fill_trans)
+      .Runtime("base_x_scale", &HealthIndicator::base_x_scale)
+      .Runtime("x_scale", &HealthIndicator::x_scale)
+      .Runtime("tmp_vect", &HealthIndicator::tmp_vect)
+      .Runtime("inited", &HealthIndicator::inited);
+}
 
 void HealthIndicator::Init() {
   if (inited) return;

@@ -5,8 +5,8 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/render/sprite_renderer.h"
 
 namespace wh {
@@ -23,20 +23,7 @@ class HealthIndicator : public Component {
   glm::vec3 tmp_vect{1.0f};
   bool inited = false;
 
-  static void Describe(TypeBuilder<HealthIndicator>& t) {
-    t.Field("sr_fill", &HealthIndicator::sr_fill)
-        .Required()
-        .Help("the sprite scaled with the health left")
-        .Field("sr_back", &HealthIndicator::sr_back)
-        .Field("anim_time", &HealthIndicator::anim_time)
-        .Min(0)
-        .Unit("s")
-        .Runtime("fill_trans", &HealthIndicator::fill_trans)
-        .Runtime("base_x_scale", &HealthIndicator::base_x_scale)
-        .Runtime("x_scale", &HealthIndicator::x_scale)
-        .Runtime("tmp_vect", &HealthIndicator::tmp_vect)
-        .Runtime("inited", &HealthIndicator::inited);
-  }
+  static void Describe(TypeBuilder<HealthIndicator>& t);
 
   // Remembers the full bar's scale; only the first call does anything, so a creature taken from the
   // pool again keeps the scale of a full bar.

@@ -3,10 +3,26 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
+#include "engine/core/type_registry.h"
 #include "game/core/mono_pull.h"
 #include "game/ui/player_camera.h"
 
 namespace wh {
+
+void InGamePopup::Describe(TypeBuilder<InGamePopup>& t) {
+  t.Field("text", &InGamePopup::text)
+      .Required()
+      .Help("the text mesh that shows the popup")
+      .Field("TTL", &InGamePopup::TTL)
+      .Min(0)
+      .Unit("s")
+      .Field("speed", &InGamePopup::speed)
+      .Field("fade_time", &InGamePopup::fade_time)
+      .Min(0)
+      .Unit("s")
+      .Runtime("color", &InGamePopup::color)
+      .Runtime("special_ttl", &InGamePopup::special_ttl);
+}
 
 void InGamePopup::Show(glm::vec3 point, glm::vec4 col, const std::string& val, float ttl) {
   GetObject().SetActive(true);

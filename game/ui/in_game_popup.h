@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/render/text_mesh.h"
 
 namespace wh {
@@ -21,20 +21,7 @@ class InGamePopup : public Component {
   glm::vec4 color{1.0f};  // the colour given to the last Show
   float special_ttl = 0;  // seconds the current showing lives
 
-  static void Describe(TypeBuilder<InGamePopup>& t) {
-    t.Field("text", &InGamePopup::text)
-        .Required()
-        .Help("the text mesh that shows the popup")
-        .Field("TTL", &InGamePopup::TTL)
-        .Min(0)
-        .Unit("s")
-        .Field("speed", &InGamePopup::speed)
-        .Field("fade_time", &InGamePopup::fade_time)
-        .Min(0)
-        .Unit("s")
-        .Runtime("color", &InGamePopup::color)
-        .Runtime("special_ttl", &InGamePopup::special_ttl);
-  }
+  static void Describe(TypeBuilder<InGamePopup>& t);
 
   // Shows `val` at the world position `point` in `col`, for `ttl` seconds (TTL when `ttl` is 0). The caller
   // has taken this object from the pool under "Popup".

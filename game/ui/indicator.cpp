@@ -2,7 +2,19 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void Indicator::Describe(TypeBuilder<Indicator>& t) {
+  t.Field("fill", &Indicator::fill)
+      .Required()
+      .Help("the image whose fill shows the value")
+      .Field("anim", &Indicator::anim)
+      .Field("amount", &Indicator::amount)
+      .Runtime("value", &Indicator::value)
+      .Runtime("panic", &Indicator::panic);
+}
 
 void Indicator::SetValue(float v) {
   if (fill) fill->fill_amount = v;

@@ -4,8 +4,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/image_widget.h"
 #include "engine/ui/text_widget.h"
 
@@ -19,15 +19,7 @@ class Indicator : public Component {
   float value = 0;         // last value written, 0..1 by convention
   bool panic = false;      // last warning state written
 
-  static void Describe(TypeBuilder<Indicator>& t) {
-    t.Field("fill", &Indicator::fill)
-        .Required()
-        .Help("the image whose fill shows the value")
-        .Field("anim", &Indicator::anim)
-        .Field("amount", &Indicator::amount)
-        .Runtime("value", &Indicator::value)
-        .Runtime("panic", &Indicator::panic);
-  }
+  static void Describe(TypeBuilder<Indicator>& t);
 
   float Value() const { return value; }
   // Shows `v` as the fill amount.

@@ -4,11 +4,18 @@
 
 #include <algorithm>
 
+#include "engine/core/type_registry.h"
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
 #include "game/spawning/bot_controller.h"
 
 namespace wh {
+
+void LevelTally::Describe(TypeBuilder<LevelTally>& t) {
+  t.Field("label", &LevelTally::label)
+      .Runtime("kills", &LevelTally::kills)
+      .Runtime("meals", &LevelTally::meals);
+}
 
 // Placed after the level controller, so a kill's gold is paid before it is counted here.
 void LevelTally::OnCreate() {

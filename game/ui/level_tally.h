@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/text_widget.h"
 
 namespace wh {
@@ -19,11 +19,7 @@ class LevelTally : public Component {
  public:
   Ref<TextWidget> label;
 
-  static void Describe(TypeBuilder<LevelTally>& t) {
-    t.Field("label", &LevelTally::label)
-        .Runtime("kills", &LevelTally::kills)
-        .Runtime("meals", &LevelTally::meals);
-  }
+  static void Describe(TypeBuilder<LevelTally>& t);
 
   void OnCreate() override;
   void OnDestroy() override;

@@ -2,8 +2,21 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void PopupInfo::Describe(TypeBuilder<PopupInfo>& t) {
+  t.Field("label", &PopupInfo::label)
+      .Required()
+      .Help("the text that shows the message")
+      .Field("show_time", &PopupInfo::show_time)
+      .Min(0)
+      .Unit("s")
+      .Field("flash_time", &PopupInfo::flash_time)
+      .Min(0)
+      .Unit("s");
+}
 
 void PopupInfo::Show(std::string text) {
   GetObject().SetActive(true);

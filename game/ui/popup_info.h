@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/text_widget.h"
 
 namespace wh {
@@ -18,17 +18,7 @@ class PopupInfo : public Component {
   float flash_time =
       1;  // the fade counter is divided by this: the line fades over its last flash_time seconds
 
-  static void Describe(TypeBuilder<PopupInfo>& t) {
-    t.Field("label", &PopupInfo::label)
-        .Required()
-        .Help("the text that shows the message")
-        .Field("show_time", &PopupInfo::show_time)
-        .Min(0)
-        .Unit("s")
-        .Field("flash_time", &PopupInfo::flash_time)
-        .Min(0)
-        .Unit("s");
-  }
+  static void Describe(TypeBuilder<PopupInfo>& t);
 
   void Show(std::string text);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 #include "game/core/mono_pull.h"
 #include "game/creatures/npc_behaviour.h"
 #include "game/spawning/bot_controller.h"

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -12,12 +12,7 @@ class SaveNotice : public Component {
  public:
   Ref<Object> window;  // the notice itself, hidden in the scene file
 
-  static void Describe(TypeBuilder<SaveNotice>& t) {
-    t.Field("window", &SaveNotice::window)
-        .Required()
-        .Help("the notice, hidden in the scene")
-        .Bind("Close", &SaveNotice::Close);
-  }
+  static void Describe(TypeBuilder<SaveNotice>& t);
 
   void OnStart() override;
   // Hides the window for the rest of the run: the player has read it once.

@@ -4,9 +4,19 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "game/core/static_data.h"
 
 namespace wh {
+
+void Sounder::Describe(TypeBuilder<Sounder>& t) {
+  t.Field("SourcesCount", &Sounder::SourcesCount)
+      .Range(1, 64)
+      .Help("how many sounds can play at once")
+      .Runtime("sources", &Sounder::sources)
+      .Bind("PlayButtonSound", &Sounder::PlayButtonSound)
+      .Bind("Play", static_cast<void (Sounder::*)(std::string)>(&Sounder::Play));
+}
 
 void Sounder::OnCreate() { Refresh(); }
 

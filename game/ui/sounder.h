@@ -8,9 +8,9 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_instance.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -22,14 +22,7 @@ class Sounder : public Component {
   int SourcesCount = 5;
   std::vector<Ref<AudioSource>> sources;  // the voices, in child order
 
-  static void Describe(TypeBuilder<Sounder>& t) {
-    t.Field("SourcesCount", &Sounder::SourcesCount)
-        .Range(1, 64)
-        .Help("how many sounds can play at once")
-        .Runtime("sources", &Sounder::sources)
-        .Bind("PlayButtonSound", &Sounder::PlayButtonSound)
-        .Bind("Play", static_cast<void (Sounder::*)(std::string)>(&Sounder::Play));
-  }
+  static void Describe(TypeBuilder<Sounder>& t);
 
   void OnCreate() override;
 

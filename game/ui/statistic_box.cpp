@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/type_registry.h"
 #include "game/core/static_data.h"
 #include "game/player/player_controller.h"
 

@@ -1,11 +1,24 @@
 #include "game/ui/test_ui.h"
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
 #include "game/player/player_controller.h"
 
 namespace wh {
+
+void TestUI::Describe(TypeBuilder<TestUI>& t) {
+  t.Bind("GetLvl", &TestUI::GetLvl)
+      .Bind("GetGold", &TestUI::GetGold)
+      .Bind("Win", &TestUI::Win)
+      .Bind("ClearData", &TestUI::ClearData)
+      .Bind("RefreshPlayer", &TestUI::RefreshPlayer);
+}
+
+void Vlog::Describe(TypeBuilder<Vlog>& t) {
+  t.Bind("UpObject", &Vlog::UpObject).Bind("DownObject", &Vlog::DownObject);
+}
 
 void TestUI::OnCreate() {
   if (!DebugToolsEnabled) GetObject().Destroy();

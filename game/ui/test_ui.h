@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 
 namespace wh {
 
@@ -16,13 +16,7 @@ inline bool DebugToolsEnabled = true;
 
 class TestUI : public Component {
  public:
-  static void Describe(TypeBuilder<TestUI>& t) {
-    t.Bind("GetLvl", &TestUI::GetLvl)
-        .Bind("GetGold", &TestUI::GetGold)
-        .Bind("Win", &TestUI::Win)
-        .Bind("ClearData", &TestUI::ClearData)
-        .Bind("RefreshPlayer", &TestUI::RefreshPlayer);
-  }
+  static void Describe(TypeBuilder<TestUI>& t);
 
   void OnCreate() override;
 
@@ -40,9 +34,7 @@ class TestUI : public Component {
 // Moves the on-screen log panel in front of or behind its siblings.
 class Vlog : public Component {
  public:
-  static void Describe(TypeBuilder<Vlog>& t) {
-    t.Bind("UpObject", &Vlog::UpObject).Bind("DownObject", &Vlog::DownObject);
-  }
+  static void Describe(TypeBuilder<Vlog>& t);
   void UpObject();
   void DownObject();
 };

@@ -4,10 +4,27 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/core/static_data.h"
 #include "game/player/player_controller.h"
 
 namespace wh {
+
+void UpgradeBox::Describe(TypeBuilder<UpgradeBox>& t) {
+  t.Field("health", &UpgradeBox::health)
+      .Field("hunger", &UpgradeBox::hunger)
+      .Field("energy", &UpgradeBox::energy)
+      .Field("damage", &UpgradeBox::damage)
+      .Field("armor", &UpgradeBox::armor)
+      .Field("regenHp", &UpgradeBox::regenHp)
+      .Field("gold", &UpgradeBox::gold)
+      .Field("mainGold", &UpgradeBox::mainGold)
+      .Field("crit", &UpgradeBox::crit)
+      .Field("crit_locked", &UpgradeBox::crit_locked)
+      .Field("crit_unlocked", &UpgradeBox::crit_unlocked)
+      .Bind("Show", &UpgradeBox::Show)
+      .Bind("IncreaseStat", &UpgradeBox::IncreaseStat);
+}
 
 void UpgradeBox::Init() {
   items = {{StatType::health, health}, {StatType::hunger, hunger}, {StatType::energy, energy},

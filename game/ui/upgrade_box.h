@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/ui/image_widget.h"
 #include "engine/ui/text_widget.h"
 #include "game/core/types.h"
@@ -26,21 +26,7 @@ class UpgradeBox : public Component {
   std::string crit_locked, crit_unlocked;
   std::vector<std::pair<StatType, Ref<UpgradeItem>>> items;
 
-  static void Describe(TypeBuilder<UpgradeBox>& t) {
-    t.Field("health", &UpgradeBox::health)
-        .Field("hunger", &UpgradeBox::hunger)
-        .Field("energy", &UpgradeBox::energy)
-        .Field("damage", &UpgradeBox::damage)
-        .Field("armor", &UpgradeBox::armor)
-        .Field("regenHp", &UpgradeBox::regenHp)
-        .Field("gold", &UpgradeBox::gold)
-        .Field("mainGold", &UpgradeBox::mainGold)
-        .Field("crit", &UpgradeBox::crit)
-        .Field("crit_locked", &UpgradeBox::crit_locked)
-        .Field("crit_unlocked", &UpgradeBox::crit_unlocked)
-        .Bind("Show", &UpgradeBox::Show)
-        .Bind("IncreaseStat", &UpgradeBox::IncreaseStat);
-  }
+  static void Describe(TypeBuilder<UpgradeBox>& t);
 
   void OnCreate() override { Init(); }
   void Init();

@@ -2,7 +2,16 @@
 
 #include <string>
 
+#include "engine/core/type_registry.h"
+
 namespace wh {
+
+void UpgradeItem::Describe(TypeBuilder<UpgradeItem>& t) {
+  t.Field("slider", &UpgradeItem::slider)
+      .Field("price_label", &UpgradeItem::price_label)
+      .Field("button", &UpgradeItem::button)
+      .Field("UpgradeText", &UpgradeItem::UpgradeText);
+}
 
 void UpgradeItem::SetValue(float percentage, int price, int value) {
   const bool at_cap = percentage == 1.0f;

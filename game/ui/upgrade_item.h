@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_widget.h"
 
@@ -17,12 +17,7 @@ class UpgradeItem : public Component {
   Ref<Object> button;  // the buy control, hidden at the last level
   Ref<TextWidget> UpgradeText;
 
-  static void Describe(TypeBuilder<UpgradeItem>& t) {
-    t.Field("slider", &UpgradeItem::slider)
-        .Field("price_label", &UpgradeItem::price_label)
-        .Field("button", &UpgradeItem::button)
-        .Field("UpgradeText", &UpgradeItem::UpgradeText);
-  }
+  static void Describe(TypeBuilder<UpgradeItem>& t);
 
   // `percentage` is the level over the last level: exactly 1 at the last one, which hides the buy control
   // and shows "最大值" instead of "+" and the gain `value`. The price shows in both cases.

@@ -4,12 +4,26 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "game/bridge/ad_manager.h"
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
 #include "game/ui/sounder.h"
 
 namespace wh {
+
+void WinScreen::Describe(TypeBuilder<WinScreen>& t) {
+  t.Field("money", &WinScreen::money)
+      .Field("mainGold", &WinScreen::mainGold)
+      .Field("anim", &WinScreen::anim)
+      .Field("NextLevel", &WinScreen::NextLevel)
+      .Field("money_anim_time", &WinScreen::money_anim_time)
+      .Runtime("reward", &WinScreen::reward)
+      .Bind("Show", &WinScreen::Show)
+      .Bind("DoubleReaward", &WinScreen::DoubleReaward)
+      .Bind("GetDoubleReward", &WinScreen::GetDoubleReward)
+      .Receive("AE_ShowMoney", &WinScreen::AE_ShowMoney);
+}
 
 void WinScreen::Show(int shown_reward) {
   Log::Info("1212323213213");

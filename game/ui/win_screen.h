@@ -4,8 +4,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/object.h"
-#include "engine/core/type_registry.h"
 #include "engine/ui/text_widget.h"
 
 namespace wh {
@@ -19,18 +19,7 @@ class WinScreen : public Component {
   float money_anim_time = 1;  // seconds of counting up
   int reward = 0;             // gold of this showing
 
-  static void Describe(TypeBuilder<WinScreen>& t) {
-    t.Field("money", &WinScreen::money)
-        .Field("mainGold", &WinScreen::mainGold)
-        .Field("anim", &WinScreen::anim)
-        .Field("NextLevel", &WinScreen::NextLevel)
-        .Field("money_anim_time", &WinScreen::money_anim_time)
-        .Runtime("reward", &WinScreen::reward)
-        .Bind("Show", &WinScreen::Show)
-        .Bind("DoubleReaward", &WinScreen::DoubleReaward)
-        .Bind("GetDoubleReward", &WinScreen::GetDoubleReward)
-        .Receive("AE_ShowMoney", &WinScreen::AE_ShowMoney);
-  }
+  static void Describe(TypeBuilder<WinScreen>& t);
 
   // Asks the host for the end-of-level advertisement, pauses, and opens the panel for `reward`.
   void Show(int reward);

@@ -1,8 +1,17 @@
 #include "game/world/lights_blink.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
+
+void LightsBlink::Describe(TypeBuilder<LightsBlink>& t) {
+  t.Field("lights", &LightsBlink::lights)
+      .Field("minIntensity", &LightsBlink::minIntensity)
+      .Field("maxIntensity", &LightsBlink::maxIntensity)
+      .Field("minBlinkDelay", &LightsBlink::minBlinkDelay)
+      .Field("maxBlinkDelay", &LightsBlink::maxBlinkDelay);
+}
 
 Routine LightsBlink::Blink() {
   Random& random = GetEngine().GetRandom();

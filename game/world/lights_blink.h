@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/render/light_component.h"
 
 namespace wh {
@@ -16,13 +16,7 @@ class LightsBlink : public Component {
   float minIntensity = 1, maxIntensity = 3;
   float minBlinkDelay = 0.1f, maxBlinkDelay = 0.3f;  // seconds
 
-  static void Describe(TypeBuilder<LightsBlink>& t) {
-    t.Field("lights", &LightsBlink::lights)
-        .Field("minIntensity", &LightsBlink::minIntensity)
-        .Field("maxIntensity", &LightsBlink::maxIntensity)
-        .Field("minBlinkDelay", &LightsBlink::minBlinkDelay)
-        .Field("maxBlinkDelay", &LightsBlink::maxBlinkDelay);
-  }
+  static void Describe(TypeBuilder<LightsBlink>& t);
 
   void OnStart() override { StartRoutine("Blink", Blink()); }
 

@@ -1,10 +1,15 @@
 #include "game/world/player_clouds.h"
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "game/core/main_conroller.h"
 #include "game/player/player_controller.h"
 
 namespace wh {
+
+void PlayerClouds::Describe(TypeBuilder<PlayerClouds>& t) {
+  t.Runtime("initialQuaternion", &PlayerClouds::initialQuaternion).Runtime("clouds", &PlayerClouds::clouds);
+}
 
 void PlayerClouds::OnStart() {
   initialQuaternion = GetTransform().Rotation();

@@ -2,8 +2,10 @@
 // orientation while the player turns under them.
 #pragma once
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/render/particle_system_component.h"
 
 namespace wh {
@@ -15,9 +17,7 @@ class PlayerClouds : public Component {
   glm::quat initialQuaternion{1, 0, 0, 0};
   Ref<ParticleSystemComponent> clouds;
 
-  static void Describe(TypeBuilder<PlayerClouds>& t) {
-    t.Runtime("initialQuaternion", &PlayerClouds::initialQuaternion).Runtime("clouds", &PlayerClouds::clouds);
-  }
+  static void Describe(TypeBuilder<PlayerClouds>& t);
 
   void OnStart() override;
   void OnFrame() override;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "engine/core/component.h"
+#include "engine/core/describe.h"
 #include "engine/core/transform.h"
-#include "engine/core/type_registry.h"
 
 namespace wh {
 
@@ -14,7 +14,7 @@ class Rotate : public Component {
 
   glm::vec3 angle{0.0f};  // the current Euler angles, degrees
 
-  static void Describe(TypeBuilder<Rotate>& t) { t.Runtime("angle", &Rotate::angle); }
+  static void Describe(TypeBuilder<Rotate>& t);
 
   void OnStart() override { angle = GetTransform().EulerAngles(); }
   void OnFrame() override;

@@ -3,10 +3,18 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 #include "engine/render/render_system.h"
 #include "game/core/static_data.h"
 
 namespace wh {
+
+void SetDayTime::Describe(TypeBuilder<SetDayTime>& t) {
+  t.Field("nightSky", &SetDayTime::nightSky)
+      .Field("daySky", &SetDayTime::daySky)
+      .Field("light", &SetDayTime::light)
+      .Field("levels", &SetDayTime::levels);
+}
 
 bool SetDayTime::IsNight() const {
   return std::find(levels.begin(), levels.end(), StaticData::MissionLevel) != levels.end();

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "engine/core/type_registry.h"
+#include "engine/core/describe.h"
 #include "engine/render/light_component.h"
 #include "engine/render/render_settings.h"
 
@@ -17,12 +17,7 @@ class SetDayTime : public Component {
   Ref<LightComponent> light;  // the sun or moon
   std::vector<int> levels;    // mission levels played at night
 
-  static void Describe(TypeBuilder<SetDayTime>& t) {
-    t.Field("nightSky", &SetDayTime::nightSky)
-        .Field("daySky", &SetDayTime::daySky)
-        .Field("light", &SetDayTime::light)
-        .Field("levels", &SetDayTime::levels);
-  }
+  static void Describe(TypeBuilder<SetDayTime>& t);
 
   void OnStart() override;
   bool IsNight() const;

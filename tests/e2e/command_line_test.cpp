@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/core/type_registry.h"
 #include "game_process.h"
 
 namespace wh::e2e {
@@ -215,7 +216,7 @@ TEST_F(CommandLineTest, TheRunScriptsDefaultsGiveWayToTheArgumentsGiven) {
       {false, {"--headless", "--seconds", "0.5", "--scene", "sandbox"}, "ran 30 frames"},
       {false, {"--scene=sandbox", "--seconds=0.25"}, "ran 15 frames"},
       {false, {"--scene", "sandbox", "--frames", "4"}, "ran 4 frames"},
-      {false, {"--scene", "sandbox"}, "ran 600 frames"},  // the script's own ten seconds
+      {false, {"--scene", "sandbox"}, "ran 600 frames"},   // the script's own ten seconds
       {false, {"--level", "1"}, "autoplay: level 1 won"},  // no scene: the autopilot plays one
       {true, {"--headless", "--frames", "2", "--scene", "sandbox"}, "ran 2 frames"},
   };

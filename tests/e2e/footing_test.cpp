@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/height_field.h"
+#include "engine/core/type_registry.h"
 #include "game_process.h"
 
 namespace wh::e2e {

@@ -12,6 +12,8 @@
 #include <iterator>
 #include <thread>
 
+#include "engine/core/type_registry.h"
+
 namespace wh::e2e {
 
 Scratch::Scratch() {

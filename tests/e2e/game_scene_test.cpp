@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/type_registry.h"
 #include "game_process.h"
 
 namespace wh::e2e {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "engine/core/type_registry.h"
 #include "game_process.h"
 
 namespace wh::e2e {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/type_registry.h"
 #include "game_process.h"
 
 namespace wh::e2e {

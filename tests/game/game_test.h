@@ -30,10 +30,7 @@ class GameTest : public ::testing::Test {
     StaticData::UsePreferences(*prefs);
     Log::AddSink(log);
   }
-  ~GameTest() override {
-    Log::RemoveSink(log);
-    StaticData::PlayerGain = nullptr;
-  }
+  ~GameTest() override { Log::RemoveSink(log); }
 
   void Frames(int n, float seconds = kFrame) {
     for (int i = 0; i < n; ++i) engine.RunFrame(seconds);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/type_registry.h"
 #include "tests/e2e/game_process.h"
 
 namespace wh::e2e {

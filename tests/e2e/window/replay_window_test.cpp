@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/type_registry.h"
 #include "tests/e2e/game_process.h"
 
 namespace wh::e2e {

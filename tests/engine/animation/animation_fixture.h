@@ -17,6 +17,7 @@
 #include "engine/animation/register_animation.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 
 namespace wh::test {
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "animation_fixture.h"
+#include "engine/core/type_registry.h"
 
 namespace wh::test {
 namespace {
@@ -388,12 +389,15 @@ TEST_F(AnimationTest, UnknownOrMistypedParameterIsIgnoredAndLoggedOnce) {
   EXPECT_EQ(log_->Count("no float parameter \"Sped\""), 1u);
   EXPECT_EQ(log_->Count("no bool parameter \"Speed\""), 1u);
 
-  // Kept ids reach the same parameters and share the same once-only report.
-  const NameId sped("Sped"), speed("Speed");
+  // Slots reach the same parameters and share the same once-only report; a missing one is ignored.
+  const int sped = a.ParameterId("Sped", ParameterType::Float);
+  const int speed = a.ParameterId("Speed", ParameterType::Float);
+  EXPECT_EQ(sped, -1);
   a.SetFloat(sped, 3);
   a.SetFloat(speed, 2.5f);
   EXPECT_EQ(a.GetFloat("Speed"), 2.5f);
   EXPECT_EQ(a.GetFloat(speed), 2.5f);
+  EXPECT_EQ(a.GetFloat(sped), 0.0f);
   EXPECT_EQ(log_->Count("no float parameter \"Sped\""), 1u);
 }
 
@@ -403,7 +407,7 @@ TEST_F(AnimationTest, AParameterNamedByTextBeforeTheControllerFirstLoadsIsFound)
     "states": [{"name": "Idle", "clip": {"name": "idle", "length": 1}}]})");
   Animator& a = MakeAnimator("fresh");
   a.SetBool("FirstSeenHere", true);
-  EXPECT_TRUE(a.GetBool(NameId("FirstSeenHere")));
+  EXPECT_TRUE(a.GetBool(a.ParameterId("FirstSeenHere", ParameterType::Bool)));
   EXPECT_FALSE(log_->Contains("FirstSeenHere"));
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "animation_fixture.h"
+#include "engine/core/type_registry.h"
 
 namespace wh::test {
 namespace {

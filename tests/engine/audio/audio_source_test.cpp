@@ -7,8 +7,9 @@
 
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
-#include "tests/support/log_capture.h"
+#include "engine/core/type_registry.h"
 #include "tests/engine/audio/wav_bytes.h"
+#include "tests/support/log_capture.h"
 
 namespace wh {
 namespace {

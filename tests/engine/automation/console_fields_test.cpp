@@ -1,10 +1,11 @@
 // `get` and `set` of object fields and of described component fields, dotted paths included.
-#include "console_fixture.h"
-#include "engine/automation/field_access.h"
-
 #include <gmock/gmock.h>
 
 #include <cmath>
+
+#include "console_fixture.h"
+#include "engine/automation/field_access.h"
+#include "engine/core/type_registry.h"
 
 namespace wh::test {
 namespace {

@@ -1,8 +1,9 @@
 // The console's line protocol and its commands, driven through string streams and Handle().
-#include "console_fixture.h"
-
 #include <sstream>
 #include <vector>
+
+#include "console_fixture.h"
+#include "engine/core/type_registry.h"
 
 namespace wh::test {
 namespace {

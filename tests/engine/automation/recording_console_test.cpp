@@ -6,6 +6,7 @@
 #include "engine/automation/prefs_snapshot.h"
 #include "engine/automation/state_digest.h"
 #include "engine/core/input_recorder.h"
+#include "engine/core/type_registry.h"
 
 namespace wh::test {
 namespace {

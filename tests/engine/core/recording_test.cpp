@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "engine/core/input_recorder.h"
+#include "engine/core/type_registry.h"
 
 namespace wh {
 namespace {

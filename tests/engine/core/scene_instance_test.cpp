@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/life_cycle.h"
+#include "engine/core/type_registry.h"
 #include "test_components.h"
 
 namespace wh::testing {
@@ -41,7 +43,7 @@ TEST_F(SceneInstances, FoundOnceThenTheSameUntilDestroyedOrTheSceneIsReplaced) {
 TEST_F(SceneInstances, AMissHoldsUntilAComponentIsCreatedOrActivated) {
   EXPECT_EQ(Router::Instance(), nullptr);
   Object& quiet = engine->CreateObject("Quiet");
-  quiet.AttachDetached(Registry::Create<Router>());  // there, but neither created nor activated
+  LifeCycle::AttachDetached(quiet, Registry::Create<Router>());  // there, but neither created nor activated
   EXPECT_EQ(Router::Instance(), nullptr) << "the miss is remembered, not searched again";
   engine->DestroyImmediate(quiet);
   Object& later = engine->CreateObject("Later");

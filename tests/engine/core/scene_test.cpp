@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/prefab_cache.h"
 #include "engine/core/scene_loader.h"
 #include "test_components.h"
 #include "tests/support/log_capture.h"

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "engine/core/type_registry.h"
 #include "physics_fixture.h"
 
 namespace wh::testing {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/type_registry.h"
 #include "ui_fixture.h"
 
 namespace wh::test {

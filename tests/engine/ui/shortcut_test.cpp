@@ -1,3 +1,4 @@
+#include "engine/core/type_registry.h"
 #include "engine/ui/key_shortcut.h"
 #include "engine/ui/panel_switch.h"
 #include "ui_fixture.h"

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "../game_test.h"
+#include "engine/core/type_registry.h"
 #include "game/bridge/reward_call_back_scripts.h"
 #include "game/core/mono_pull.h"
 

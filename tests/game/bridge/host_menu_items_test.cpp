@@ -1,6 +1,7 @@
 #include <functional>
 
 #include "../game_test.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/register_ui.h"
 #include "engine/ui/text_widget.h"

@@ -52,7 +52,6 @@ class GameScenesTest : public ::testing::Test {
   ~GameScenesTest() override {
     engine.Shutdown();
     Log::RemoveSink(log);
-    StaticData::PlayerGain = nullptr;
   }
 
   void Run(double seconds) {

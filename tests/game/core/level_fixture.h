@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/prefs/preferences.h"
 #include "game/core/main_conroller.h"
 #include "game/core/mono_pull.h"
@@ -56,10 +57,7 @@ class LevelTest : public HudTest {
     std::ofstream(dir_ / "scenes" / "menu.json")
         << R"({"objects": [{"name": "Loading", "components": [{"type": "Loading"}]}]})";
   }
-  ~LevelTest() override {
-    Log::RemoveSink(log);
-    StaticData::PlayerGain = nullptr;
-  }
+  ~LevelTest() override { Log::RemoveSink(log); }
 
   // Loads "game" with MissionLevel `mission`: the controller starts the level as it is created.
   void StartLevel(int mission = 1) {

@@ -1,6 +1,7 @@
 #include "game/core/loading.h"
 
 #include "../game_test.h"
+#include "engine/core/type_registry.h"
 #include "engine/ui/register_ui.h"
 #include "game/core/mono_pull.h"
 

@@ -1,6 +1,7 @@
 #include "game/core/mono_pull.h"
 
 #include "../game_test.h"
+#include "engine/core/type_registry.h"
 #include "game/creatures/npc_behaviour.h"
 
 namespace wh::testing {

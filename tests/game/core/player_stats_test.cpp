@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/type_registry.h"
+
 namespace wh::testing {
 namespace {
 

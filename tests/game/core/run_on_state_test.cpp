@@ -1,6 +1,7 @@
 #include "game/core/run_on_state.h"
 
 #include "../game_test.h"
+#include "engine/core/type_registry.h"
 
 namespace wh::testing {
 namespace {

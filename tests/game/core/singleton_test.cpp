@@ -1,4 +1,5 @@
 #include "../game_test.h"
+#include "engine/core/type_registry.h"
 #include "game/core/singleton_persistant.h"
 
 namespace wh::testing {

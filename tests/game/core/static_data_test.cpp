@@ -157,8 +157,9 @@ TEST_P(AddExpCases, RaisesAtMostOneLevelPerCall) {
   StaticData::PlayerLevel = c.level;
   StaticData::ExpCurrent = c.exp;
   int gain_calls = 0;
-  StaticData::PlayerGain = [&] { ++gain_calls; };
+  SubscriptionId counter = StaticData::OnPlayerGain.Subscribe([&] { ++gain_calls; });
   for (int gain : c.gains) StaticData::AddExp(gain);
+  StaticData::OnPlayerGain.Unsubscribe(counter);
   EXPECT_EQ(StaticData::PlayerLevel, c.want_level);
   EXPECT_EQ(StaticData::ExpCurrent, c.want_exp);
   EXPECT_EQ(gain_calls, c.want_gain_calls);

@@ -1,7 +1,10 @@
 // The creature's state machine, damage and death, chasing and fleeing, and the attack cycle through the
 // shipped creature animator, on the real creature prefabs in a level around the player.
+#include <fstream>
 #include <glm/gtx/norm.hpp>
 
+#include "engine/core/scene_validator.h"
+#include "engine/core/type_registry.h"
 #include "game/creatures/animation_event_ref.h"
 #include "game/creatures/npc_auto_battle_range.h"
 #include "tests/game/player/player_fixture.h"
@@ -194,6 +197,43 @@ TEST(AnimationEventRef, ASlotCallsItsCallbackOnlyWhenOneIsRegistered) {
   relay.Init({[&] { calls += 10; }, [&] { calls += 100; }});
   relay.Method2();
   EXPECT_EQ(calls, 101) << "Init replaces the callbacks";
+}
+
+// The scene validator on a real creature prefab with one field set wrong per case: the field's flags and
+// the creature's own rules each give their line.
+TEST_F(CreatureTest, TheValidatorNamesEachCreatureFieldThatBreaksItsRules) {
+  struct Case {
+    Json fields;
+    std::string line;  // after the object and component
+  };
+  const Case cases[] = {
+      {{{"mobility", 1.5}}, R"(field "mobility": 1.5 is out of range: use a value from 0 to 1)"},
+      {{{"walk_speed", -1}}, R"(field "walk_speed": -1 is out of range: use 0 or more (m/s))"},
+      {{{"min_state_time", 7}, {"max_state_time", 6}},
+       R"(field "max_state_time": is below min_state_time: make it at least as long)"},
+      {{{"max_hp", 0}},
+       R"(field "max_hp": a living creature needs at least 1 hit point: set it to 1 or more)"},
+      {{{"anim", nullptr}}, R"(field "anim": a living creature needs its animator)"},
+      {{{"anim_ref", nullptr}}, R"(field "anim_ref": without the animation-event relay)"},
+      {{{"head", nullptr}}, R"(field "head": distances and popups are measured from the head)"},
+  };
+  const std::string path = engine().ScenePath("creature_check");
+  auto problems = [&](const Json& fields) {
+    Json overrides = Json::array();
+    for (const auto& [field, value] : fields.items()) {
+      overrides.push_back({{"component", "NPCBehaviour"}, {"field", field}, {"value", value}});
+    }
+    Json scene = {{"objects", {{{"prefab", "wolf"}, {"name", "Beast"}, {"overrides", overrides}}}}};
+    std::ofstream(path) << scene.dump();
+    return ValidateSceneFile(engine(), path);
+  };
+  EXPECT_EQ(problems(Json::object()), std::vector<std::string>{}) << "the prefab as shipped";
+  for (const Case& c : cases) {
+    std::vector<std::string> lines = problems(c.fields);
+    ASSERT_EQ(lines.size(), 1u) << c.line;
+    EXPECT_TRUE(lines[0].starts_with(path + R"(: object "Beast", component "NPCBehaviour", )" + c.line))
+        << lines[0];
+  }
 }
 
 }  // namespace

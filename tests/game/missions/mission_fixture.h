@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/prefs/preferences.h"
 #include "game/core/main_conroller.h"
@@ -115,10 +116,7 @@ class MissionTest : public HudTest {
     StaticData::UsePreferences(*prefs);
     Log::AddSink(log);
   }
-  ~MissionTest() override {
-    Log::RemoveSink(log);
-    StaticData::PlayerGain = nullptr;
-  }
+  ~MissionTest() override { Log::RemoveSink(log); }
 
   // Loads the level as level `mission` of the game: the controller starts it as it is created.
   void Start(int mission, const LevelData& data) {

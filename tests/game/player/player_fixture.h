@@ -18,6 +18,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
@@ -72,7 +73,6 @@ class PlayerTest : public ::testing::Test {
     audio_.reset();
     physics_.reset();
     Log::RemoveSink(log);
-    StaticData::PlayerGain = nullptr;
     std::filesystem::remove_all(dir_);
   }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/core/type_registry.h"
 #include "engine/render/model_renderer.h"
 #include "game/player/enemies_interractible_sercher.h"
 #include "game/player/interractable_sercher.h"

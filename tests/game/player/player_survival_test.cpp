@@ -1,4 +1,5 @@
 #include "engine/core/host.h"
+#include "engine/core/type_registry.h"
 #include "game/player/interractable_sercher.h"
 #include "tests/game/player/player_fixture.h"
 

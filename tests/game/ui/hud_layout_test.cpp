@@ -38,10 +38,7 @@ class HudLayoutTest : public ::testing::Test {
     engine.LoadSceneNow("game");
     engine.RunFrame(1.0f / 60);
   }
-  ~HudLayoutTest() override {
-    engine.Shutdown();
-    StaticData::PlayerGain = nullptr;
-  }
+  ~HudLayoutTest() override { engine.Shutdown(); }
 
   // The box round an element and its active descendants that are drawn.
   static void Grow(const Object& o, UiRect& box, bool& any) {
