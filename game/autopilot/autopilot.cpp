@@ -310,6 +310,13 @@ bool Autopilot::Carrying(bool* eaten) const {
 
 bool Autopilot::ButtonShown(const Object* button) const { return button && button->ActiveInHierarchy(); }
 
+bool Autopilot::EatButtonOffers(bool water) const {
+  // The one button eats or drinks, whichever is in reach; its look tells which.
+  const ImageWidget* button = player_->btn_eat_image.Get();
+  return button && ButtonShown(&button->GetObject()) &&
+         button->sprite == (water ? player_->drink_spr : player_->eat_spr);
+}
+
 Food* Autopilot::NearestFood(bool water) const {
   const glm::vec3 me = player_->position();
   Food* best = nullptr;
@@ -639,7 +646,6 @@ void Autopilot::Act() {
   const float time = GetEngine().GetTime().time;
   const glm::vec3 me = player_->position();
   const glm::vec3 reach_centre = me + player_->trans().Forward();
-  Object* eat_button = player_->btn_eat_image ? &player_->btn_eat_image->GetObject() : nullptr;
   NPCBehaviour* npc = aim_npc_.Get();
   switch (aim_) {
     case Aim::None:
@@ -653,7 +659,7 @@ void Autopilot::Act() {
     case Aim::Eat:
     case Aim::Rest: {
       const glm::vec3 target = npc ? npc->position() : aim_point_;
-      if (ButtonShown(eat_button)) {
+      if (EatButtonOffers(aim_ == Aim::Drink)) {
         FeedStick({0, 0});
         Press("E");
         return;
@@ -682,7 +688,7 @@ void Autopilot::Act() {
       const float gap = Flat(target, reach_centre);
       const float turn = std::abs(TurnDegrees(player_->trans().Forward(), target - me));
       if (npc->Dead() || aim_ == Aim::Grab) {
-        if (then_ == AfterKill::Eat && ButtonShown(eat_button)) {
+        if (then_ == AfterKill::Eat && EatButtonOffers(false)) {
           FeedStick({0, 0});
           Press("E");
           return;
@@ -714,8 +720,8 @@ void Autopilot::Act() {
       if (time > wander_until_ || Flat(wander_point_, me) < 2) {
         const float angle = random_.Range(0.0f, 6.2831853f);
         wander_point_ = me + glm::vec3(std::sin(angle), 0, std::cos(angle)) * random_.Range(15.0f, 35.0f);
-        // Towards the middle of the country rather than into its edge.
-        wander_point_ = glm::clamp(wander_point_, glm::vec3(-90), glm::vec3(90));
+        // Within the country, short of the edge the animal cannot cross.
+        wander_point_ = glm::clamp(wander_point_, glm::vec3(-170), glm::vec3(170));
         wander_until_ = time + 12;
       }
       Steer(wander_point_, 1, false);

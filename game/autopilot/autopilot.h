@@ -105,6 +105,7 @@ class Autopilot : public Component {
   float Share(int stat) const;                 // a bar's fill, 0..1
   bool Carrying(bool* eaten = nullptr) const;
   bool ButtonShown(const Object* button) const;
+  bool EatButtonOffers(bool water) const;  // the eat button is shown, for food or for water
   Food* NearestFood(bool water) const;
   Object* NearestNest() const;
 

@@ -147,7 +147,12 @@ Routine PlayerController::cr_AllyPopupInfoTimer() {
 
 void PlayerController::Eat() {
   const std::vector<IInterractable*> foods = InReach(InterractableType::Food);
-  if (foods.empty()) return;
+  if (foods.empty()) {
+    // What offered the button has gone without leaving reach (back to its pool, or no longer food): a
+    // button that does nothing would hold the player at an empty spot.
+    ShowEatButton(false);
+    return;
+  }
   auto* f = dynamic_cast<Food*>(foods.front()->GetMB());
   if (!f) return;
   for (const StatValuePair& pair : f->values) stats.AddValue(pair.type, pair.value);

@@ -170,6 +170,21 @@ TEST_F(PlayerInteractionTest, EndlessFoodStaysInReachButTheButtonGoesWhenItIsThe
   EXPECT_EQ(stats()[StatType::hunger], 50);
 }
 
+TEST_F(PlayerInteractionTest, AButtonLeftByACorpseThatStoppedBeingFoodGoesAtThePress) {
+  StartLevel();
+  NPCBehaviour& wolf = MakeCreature("Wolf", 15);
+  Frames(2);
+  player->Attack();
+  ASSERT_TRUE(wolf.Dead());
+  ASSERT_TRUE(EatShown());
+  // Taken back by its pool while still in reach: no longer food, and no exit from reach is reported.
+  wolf.enable_to_eat = false;
+  stats().SetCurrentValue(StatType::hunger, 50);
+  player->Eat();
+  EXPECT_EQ(stats()[StatType::hunger], 50);
+  EXPECT_FALSE(EatShown());
+}
+
 TEST_F(PlayerInteractionTest, DrinkShowsTheEnergyOfTheLastEnergyPair) {
   StartLevel();
   Food& lake = MakeFood("Lake", FoodType::WaterEndless, {{StatType::energy, 5}, {StatType::energy, 20}});
