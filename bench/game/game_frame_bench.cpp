@@ -12,24 +12,16 @@
 #include <new>
 
 #include "bench/counting_allocator.h"
-#include "engine/animation/animation_system.h"
-#include "engine/audio/audio_system.h"
+#include "bench/game/game_scene.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
-#include "engine/physics/physics_world.h"
-#include "engine/prefs/preferences.h"
 #include "engine/render/model_renderer.h"
-#include "engine/ui/ui_system.h"
 #include "game/allies/ally.h"
 #include "game/allies/ally_controller.h"
 #include "game/autopilot/autopilot.h"
 #include "game/core/main_conroller.h"
-#include "game/core/static_data.h"
 #include "game/player/player_controller.h"
-#include "game/register_game.h"
-#include "game/spawning/ant_controller.h"
-#include "game/spawning/bot_controller.h"
 
 using bench::allocations;
 
@@ -39,24 +31,8 @@ using namespace wh;
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-struct Game {
-  Game() {
-    RegisterAllTypes();
-    StaticData::UsePreferences(*prefs);
-    engine.AddSystem(physics);
-    engine.AddSystem(audio);
-    engine.AddSystem(animation);
-    engine.AddSystem(ui);
-    engine.LoadSceneNow("game");
-    level = MainConroller::Instance();
-    player = level->player.Get();
-  }
-  ~Game() { engine.Shutdown(); }
-  int Creatures() {
-    int n = level->spawn_controller->SpawnedCount();
-    if (level->spawnAnt) n += level->spawnAnt->SpawnedCount();
-    return n;
-  }
+// The scene with the player kept walking.
+struct Game : GameScene {
   // Keeps the walker alive and walking: the benchmark measures frames, not a fight to the death.
   void KeepWalking() {
     PlayerStats& stats = player->Stats();
@@ -65,16 +41,6 @@ struct Game {
     }
     engine.GetInput().SetStick({0.35f, 1.0f});  // a wide circle around the start
   }
-
-  const std::string data = WH_SOURCE_DIR "/data";
-  std::unique_ptr<Preferences> prefs = Preferences::InMemory();
-  Engine engine{EngineConfig{data, 7}};
-  PhysicsWorld physics;
-  AudioSystem audio{engine.GetTime(), AudioOutput::Null, data + "/sound"};
-  AnimationSystem animation{data + "/animators"};
-  UiSystem ui{engine};
-  MainConroller* level = nullptr;
-  PlayerController* player = nullptr;
 };
 
 // Settles the level (falls, first state timers, pools warm), then times frames: counters ms_per_frame and
@@ -104,12 +70,7 @@ void MeasureFrames(Game& game, benchmark::State& state) {
 void BM_GameFrame(benchmark::State& state) {
   const int population = static_cast<int>(state.range(0));
   Game game;
-  BotController& spawner = *game.level->spawn_controller;
-  spawner.max_objects = population;
-  // Wide enough that the walk leaves nobody behind: the population stays what was asked for.
-  spawner.destroy_radius_sqr = 150 * 150;
-  // Placed at once rather than one per cycle: filling 1,000 by the cycle takes minutes of game time.
-  for (int i = spawner.SpawnedCount(); i < population; ++i) spawner.Spawn("");
+  game.FillPopulation(population);
   for (const Ref<Ally>& ally : game.level->ally_controller->allies) ally->AddToHerd();
   MeasureFrames(game, state);
   state.counters["creatures"] = game.Creatures();
@@ -155,10 +116,7 @@ BENCHMARK(BM_AmbientFrame)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->It
 void BM_AutopilotFrame(benchmark::State& state) {
   const int population = static_cast<int>(state.range(0));
   Game game;
-  BotController& spawner = *game.level->spawn_controller;
-  spawner.max_objects = population;
-  spawner.destroy_radius_sqr = 150 * 150;
-  for (int i = spawner.SpawnedCount(); i < population; ++i) spawner.Spawn("");
+  game.FillPopulation(population);
   Autopilot* autopilot = Autopilot::Instance();
   autopilot->SetActive(true);
   autopilot->SetEnabled(false);  // called by hand below, so that its time is its own
