@@ -3,20 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/animation/animation_system.h"
-#include "engine/audio/audio_system.h"
-#include "engine/core/engine.h"
-#include "engine/physics/physics_world.h"
-#include "engine/prefs/preferences.h"
+#include "../scene_test.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
-#include "engine/ui/ui_system.h"
-#include "game/core/static_data.h"
-#include "game/register_game.h"
 
 namespace wh {
 namespace {
@@ -26,19 +18,12 @@ struct Piece {
   UiRect box;  // the element with everything drawn under it
 };
 
-class HudLayoutTest : public ::testing::Test {
+class HudLayoutTest : public testing::SceneTest {
  protected:
   HudLayoutTest() {
-    RegisterAllTypes();
-    StaticData::UsePreferences(*prefs);
-    engine.AddSystem(physics);
-    engine.AddSystem(audio);
-    engine.AddSystem(animation);
-    engine.AddSystem(ui);
     engine.LoadSceneNow("game");
     engine.RunFrame(1.0f / 60);
   }
-  ~HudLayoutTest() override { engine.Shutdown(); }
 
   // The box round an element and its active descendants that are drawn.
   static void Grow(const Object& o, UiRect& box, bool& any) {
@@ -94,14 +79,6 @@ class HudLayoutTest : public ::testing::Test {
   void Show(const std::string& path, bool shown) {
     if (Object* o = engine.FindPath(path)) o->SetActive(shown);
   }
-
-  std::unique_ptr<Preferences> prefs = Preferences::InMemory();
-  const std::string data = WH_SOURCE_DIR "/data";
-  Engine engine{EngineConfig{data, 7}};
-  PhysicsWorld physics;
-  AudioSystem audio{engine.GetTime(), AudioOutput::Null, data + "/sound"};
-  AnimationSystem animation{data + "/animators"};
-  UiSystem ui{engine};
 };
 
 const glm::vec2 kScreens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {800, 1280}};
