@@ -9,6 +9,8 @@
 #include "../scene_test.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/static_data.h"
+#include "game/ui/test_ui.h"
 
 namespace wh {
 namespace {
@@ -20,10 +22,15 @@ struct Piece {
 
 class HudLayoutTest : public testing::SceneTest {
  protected:
+  // The first mission with the debug tools on, so that the tutorial button and the debug panel's toggle
+  // are there too.
   HudLayoutTest() {
+    StaticData::MissionLevel = 1;
+    DebugToolsEnabled = true;
     engine.LoadSceneNow("game");
     engine.RunFrame(1.0f / 60);
   }
+  ~HudLayoutTest() override { DebugToolsEnabled = debug_tools_were_on; }
 
   // The box round an element and its active descendants that are drawn.
   static void Grow(const Object& o, UiRect& box, bool& any) {
@@ -79,6 +86,7 @@ class HudLayoutTest : public testing::SceneTest {
   void Show(const std::string& path, bool shown) {
     if (Object* o = engine.FindPath(path)) o->SetActive(shown);
   }
+  const bool debug_tools_were_on = DebugToolsEnabled;
 };
 
 const glm::vec2 kScreens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {800, 1280}};
@@ -94,8 +102,13 @@ TEST_F(HudLayoutTest, EveryHudPieceFitsTheScreenApartFromTheOthers) {
     SCOPED_TRACE(std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y)));
     ui.SetScreenSize(screen);
     ui.UpdateLayout();
-    const std::vector<Piece> pieces = Pieces("HUD", kOverlays);
+    std::vector<Piece> pieces = Pieces("HUD", kOverlays);
     EXPECT_GE(pieces.size(), 14u);
+    Piece toggle{"DebugPanel/Toggle", {}};
+    bool drawn = false;
+    Grow(Find(toggle.path), toggle.box, drawn);
+    EXPECT_TRUE(drawn);
+    pieces.push_back(toggle);
     ExpectApartAndOnScreen(pieces, screen);
   }
 }
