@@ -231,11 +231,27 @@ bool Autopilot::Beatable(const NPCBehaviour& npc) const {
          player_->Stats()[StatType::energy] >= 5 * hits;
 }
 
+bool Autopilot::Outruns(const NPCBehaviour& npc) const { return npc.dash_speed < player_->base_speed; }
+
+bool Autopilot::Takeable(const NPCBehaviour& npc) const {
+  if (Beatable(npc)) return true;
+  // A round only from a healthy start, against it alone: the rest break off before it is lost.
+  const float others =
+      npc.State() == NPCBehaviour::States::Agressive ? std::max(danger_ - Bite(npc), 0.0f) : danger_;
+  return Outruns(npc) && Share(0) >= 0.85f && others < 1 && player_->Stats()[StatType::energy] >= 40;
+}
+
+bool Autopilot::Fighting() const {
+  const NPCBehaviour* foe = fight_.Get();
+  return foe && !healing_ && !foe->Dead() && foe->GetObject().ActiveInHierarchy();
+}
+
 void Autopilot::Look() {
   CreatureSpawner* spawners[2] = {level_->spawn_controller.Get(), level_->spawnAnt.Get()};
   const size_t first = spawners[0] ? spawners[0]->SpawnedNodes().size() : 0;
   const size_t total = first + (spawners[1] ? spawners[1]->SpawnedNodes().size() : 0);
   const glm::vec3 me = player_->position();
+  const glm::vec3 reach_centre = me + player_->trans().Forward();
   auto closer = [](Sighting& best, NPCBehaviour* npc, float distance) {
     if (!best.npc || distance < best.distance) best = Sighting{npc, distance};
   };
@@ -250,8 +266,8 @@ void Autopilot::Look() {
       lure_ = scan_lure_;
       scan_lure_ = Sighting{};
       prey_ = scan_prey_, threat_ = scan_threat_, attacker_ = scan_attacker_, task_target_ = scan_task_,
-      corpse_ = scan_corpse_;
-      scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = Sighting{};
+      corpse_ = scan_corpse_, bystander_ = scan_bystander_;
+      scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = scan_bystander_ = Sighting{};
       if (n > 0) break;  // a look round per frame at most
     }
     const size_t i = scan_next_++;
@@ -275,22 +291,29 @@ void Autopilot::Look() {
       const float weight = (Bite(*npc) + 1) / (distance + 1);
       scan_danger_centre_ += glm::vec4(npc->position() * weight, weight);
     }
-    const bool beatable = Beatable(*npc);
-    if (!beatable) {
+    // The one it fights stays its fight while it can be won at once or walked away from.
+    const bool ours = npc == fight_.Get();
+    if (!ours) closer(scan_bystander_, npc, Flat(npc->position(), reach_centre));
+    const bool beatable = Beatable(*npc) || (ours && Outruns(*npc));
+    const bool takeable = beatable || Takeable(*npc);
+    if (!takeable) {
       // One that attacks, or one that would if the animal came any closer: keep away from it.
       const float provoked = npc->agressive ? std::sqrt(std::max(npc->distanceAgressive, 0.0f)) + 6 : 0;
       if ((attacking && distance < kThreatRange) || distance < provoked) closer(scan_threat_, npc, distance);
     } else if (attacking && distance < 6) {
       closer(scan_attacker_, npc, distance);
     }
-    // The weak and the peaceful first: a little further off is better than a long or biting fight.
-    if (beatable) {
-      closer(scan_prey_, npc,
-             distance + static_cast<float>(npc->HP()) * 0.1f + (npc->agressive ? 15.0f : 0.0f));
-    }
-    if (job_.key && KeyMatches(*npc, *job_.key) && beatable) {
+    // The weak, the wounded and the harmless first: a little further off is better than a long or biting
+    // fight.
+    const float cost = static_cast<float>(npc->HP()) * 0.1f + (npc->agressive ? 15.0f : 0.0f) + Bite(*npc) * 2;
+    if (beatable) closer(scan_prey_, npc, distance + cost);
+    if (job_.key && KeyMatches(*npc, *job_.key) && takeable) {
       const bool in_zone = !job_.zone || Flat(npc->position(), job_.place) < job_.radius;
-      closer(in_zone ? scan_task_ : scan_lure_, npc, distance);
+      if (in_zone) {
+        closer(scan_task_, npc, distance + static_cast<float>(npc->HP()) * 0.1f);
+      } else {
+        closer(scan_lure_, npc, distance);
+      }
     }
   }
 }
@@ -355,6 +378,11 @@ void Autopilot::Decide() {
       (corpse_.npc->isGrap || !corpse_.npc->enable_to_eat || !corpse_.npc->GetObject().ActiveInHierarchy())) {
     corpse_ = {};
   }
+  Choose();
+  if (aim_ == Aim::Hunt && aim_npc_ && !aim_npc_->Dead()) fight_ = aim_npc_;
+}
+
+void Autopilot::Choose() {
   if (Survive()) return;
   if (job_.action) {
     WorkAt(job_);
@@ -403,13 +431,31 @@ void Autopilot::ReadJob() {
 
 bool Autopilot::Survive() {
   const float health = Share(0), hunger = Share(1), energy = Share(2);
+  const glm::vec3 me = player_->position();
+  NPCBehaviour* foe = fight_.Get();
+  if (foe && (foe->Dead() || !foe->GetObject().ActiveInHierarchy() || Flat(foe->position(), me) > radar_range)) {
+    fight_ = nullptr;
+    foe = nullptr;
+  }
+  // A strong one it can walk away from is fought in rounds: break off while two more bites cannot kill.
+  const auto health_points = static_cast<float>(player_->Stats()[StatType::health]);
+  if (foe && !healing_ && Outruns(*foe) && !Beatable(*foe) &&
+      health_points < 2.2f * static_cast<float>(foe->damage) + 5) {
+    healing_ = true;
+  }
+  if (healing_ && foe && foe->State() == NPCBehaviour::States::Agressive &&
+      Flat(foe->position(), me) < foe->calm_down_distance + 3) {
+    aim_ = Aim::Flee;
+    aim_npc_ = foe;
+    aim_point_ = foe->position();
+    return true;
+  }
   if (threat_.npc) {
-    const float my_speed = player_->base_speed;
-    if (threat_.distance < 4 && threat_.npc->dash_speed > my_speed &&
+    if (threat_.distance < 10 && !Outruns(*threat_.npc) &&
         threat_.npc->State() == NPCBehaviour::States::Agressive) {
-      // Too fast to get away from once it is this close: fighting back is the better chance.
+      // Too fast to get away from: fighting back is the better chance, and it is fought to the end.
       aim_ = Aim::Hunt;
-      aim_npc_ = threat_.npc;
+      aim_npc_ = Fighting() && !Outruns(*foe) ? foe : threat_.npc.Get();
       return true;
     }
     aim_ = Aim::Flee;
@@ -427,9 +473,12 @@ bool Autopilot::Survive() {
   const bool lured =
       attacker_.npc && job_.zone && !job_.inside && job_.key && KeyMatches(*attacker_.npc.Get(), *job_.key);
   if (attacker_.npc && !Carrying() && !lured) {
-    // An attacker it can beat, close by: fight back rather than be bitten from behind.
+    // An attacker it can beat, close by: fight back rather than be bitten from behind, and on with the
+    // fight already begun rather than turn from one biter to the next.
+    const bool on_with_it = Fighting() && foe->State() == NPCBehaviour::States::Agressive &&
+                            Flat(foe->position(), me) < 6;
     aim_ = Aim::Hunt;
-    aim_npc_ = attacker_.npc;
+    aim_npc_ = on_with_it ? foe : attacker_.npc.Get();
     then_ = hunger < 0.8f ? AfterKill::Eat : AfterKill::Leave;
     return true;
   }
@@ -445,7 +494,6 @@ bool Autopilot::Survive() {
     // A drink or a sleep, whichever is nearer: both give the energy back.
     Food* water = NearestFood(true);
     Object* nest = NearestNest();
-    const glm::vec3 me = player_->position();
     if (nest &&
         (!water || Flat(nest->GetTransform().Position(), me) < Flat(water->GetTransform().Position(), me))) {
       aim_ = Aim::Sleep;
@@ -478,8 +526,10 @@ bool Autopilot::Survive() {
       return true;
     }
   }
-  // Badly hurt: a plant heals with every bite; without one, a rest at the nest while health comes back.
-  if (!carrying && (health < flee_health || (aim_ == Aim::Rest && health < 0.8f))) {
+  // Badly hurt, or healing for the next round: a plant heals with every bite; without one, a rest at the
+  // nest while health comes back.
+  if (healing_ && health >= 0.9f) healing_ = false;
+  if (!carrying && (healing_ || health < flee_health || (aim_ == Aim::Rest && health < 0.8f))) {
     aim_ = Aim::Rest;
     if (Food* food = NearestFood(false)) {
       aim_point_ = food->GetTransform().Position();
@@ -583,6 +633,12 @@ void Autopilot::WorkAt(const Job& job) {
 void Autopilot::HuntFor(bool eat, const Job& job) {
   NPCBehaviour* target = task_target_.npc.Get();
   if (!target && *job.action == TaskAction::KillThemAll) target = prey_.npc.Get();
+  // The one already fought, as long as it is one the task counts (and where it counts).
+  NPCBehaviour* foe = fight_.Get();
+  const bool counts = *job.action == TaskAction::KillThemAll ||
+                      (foe && KeyMatches(*foe, *job.key) &&
+                       (!job.zone || Flat(foe->position(), job.place) < job.radius));
+  if (Fighting() && counts) target = foe;
   if (target) {
     aim_ = Aim::Hunt;
     aim_npc_ = target;

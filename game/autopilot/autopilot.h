@@ -86,6 +86,7 @@ class Autopilot : public Component {
   bool Panels();     // the quest offer and the quest's win panel: answered as a player would
   void ReadJob();
   void Decide();   // survival first, then the task
+  void Choose();   // Decide's pick, before the fight it starts is remembered
   bool Survive();  // true when eating, drinking or fleeing comes first
   void WorkAt(const Job& job);
   void GetCarrying(bool eaten);            // kill something to carry, or fetch the item, then grab it
@@ -101,6 +102,13 @@ class Autopilot : public Component {
 
   // Whether it would win a fight with `npc` now, with its health, energy and what else bites it.
   bool Beatable(const NPCBehaviour& npc) const;
+  // Whether it can walk away from `npc` when a fight goes badly: then a strong one is fought in rounds,
+  // with a rest to heal between them.
+  bool Outruns(const NPCBehaviour& npc) const;
+  // Worth taking on now: beatable at once, or outrun and fought in rounds from a healthy start.
+  bool Takeable(const NPCBehaviour& npc) const;
+  // Held to the creature it fights until that one is dead, gone or got away from to heal.
+  bool Fighting() const;
   static float Bite(const NPCBehaviour& npc);  // health per second it takes from the player in a fight
   float Share(int stat) const;                 // a bar's fill, 0..1
   bool Carrying(bool* eaten = nullptr) const;
@@ -127,6 +135,8 @@ class Autopilot : public Component {
   Sighting scan_prey_, scan_threat_, scan_attacker_, scan_task_, scan_corpse_;
   Sighting prey_, threat_, attacker_, task_target_, corpse_;
   Sighting scan_lure_, lure_;           // the nearest the task counts that is outside the task's place
+  // The nearest creature to the reach that is not the one fought: a bite may land on it instead.
+  Sighting scan_bystander_, bystander_;
   float scan_danger_ = 0, danger_ = 0;  // health per second the attackers close by take
   glm::vec4 scan_danger_centre_{0};     // sum of weighted positions (xyz) and of the weights (w)
   glm::vec3 danger_centre_{0};
@@ -142,6 +152,8 @@ class Autopilot : public Component {
   enum class AfterKill { Leave, Eat, Carry };
   AfterKill then_ = AfterKill::Leave;
 
+  Ref<NPCBehaviour> fight_;  // the creature it has taken on
+  bool healing_ = false;     // broke off a fight to heal before the next round
   float flee_until_ = 0;
   glm::vec3 wander_point_{0};
   float wander_until_ = 0;
