@@ -437,10 +437,11 @@ bool Autopilot::Survive() {
     fight_ = nullptr;
     foe = nullptr;
   }
-  // A strong one it can walk away from is fought in rounds: break off while two more bites cannot kill.
+  // A strong one it can walk away from is fought in rounds: break off while three more bites cannot kill
+  // (it bites on while the animal turns away).
   const auto health_points = static_cast<float>(player_->Stats()[StatType::health]);
   if (foe && !healing_ && Outruns(*foe) && !Beatable(*foe) &&
-      health_points < 2.2f * static_cast<float>(foe->damage) + 5) {
+      health_points < 3.2f * static_cast<float>(foe->damage) + 5) {
     healing_ = true;
   }
   if (healing_ && foe && foe->State() == NPCBehaviour::States::Agressive &&
@@ -455,7 +456,8 @@ bool Autopilot::Survive() {
         threat_.npc->State() == NPCBehaviour::States::Agressive) {
       // Too fast to get away from: fighting back is the better chance, and it is fought to the end.
       aim_ = Aim::Hunt;
-      aim_npc_ = Fighting() && !Outruns(*foe) ? foe : threat_.npc.Get();
+      const bool on_with_it = Fighting() && !Outruns(*foe) && foe->State() == NPCBehaviour::States::Agressive;
+      aim_npc_ = on_with_it ? foe : threat_.npc.Get();
       return true;
     }
     aim_ = Aim::Flee;
@@ -759,6 +761,14 @@ void Autopilot::Act() {
           return;
         }
         Steer(target, 0.2f, false);
+        return;
+      }
+      // A bite lands on whichever creature came into reach last: none with a peaceful biter beside the prey,
+      // which would turn on the animal. It steps back, and the prey, or the biter, moves on.
+      const NPCBehaviour* beside = bystander_.npc.Get();
+      if (beside && beside != npc && bystander_.distance < kReach + 0.5f && !beside->Dead() && beside->damage > 0 &&
+          beside->State() != NPCBehaviour::States::Agressive && npc->State() != NPCBehaviour::States::Agressive) {
+        FeedStick({0, -1});
         return;
       }
       if (gap < kReach && turn < 50) {
