@@ -266,8 +266,9 @@ void Autopilot::Look() {
       lure_ = scan_lure_;
       scan_lure_ = Sighting{};
       prey_ = scan_prey_, threat_ = scan_threat_, attacker_ = scan_attacker_, task_target_ = scan_task_,
-      corpse_ = scan_corpse_, bystander_ = scan_bystander_;
-      scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = scan_bystander_ = Sighting{};
+      corpse_ = scan_corpse_, bystander_ = scan_bystander_, wary_ = scan_wary_;
+      scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = scan_bystander_ = scan_wary_ =
+          Sighting{};
       if (n > 0) break;  // a look round per frame at most
     }
     const size_t i = scan_next_++;
@@ -294,8 +295,15 @@ void Autopilot::Look() {
     // The one it fights stays its fight while it can be won at once or walked away from.
     const bool ours = npc == fight_.Get();
     if (!ours) closer(scan_bystander_, npc, Flat(npc->position(), reach_centre));
+    // One that attacks whatever comes near, and not yet the animal: walked round, not into.
+    if (!ours && npc->agressive && !attacking) {
+      const float provoked = std::sqrt(std::max(npc->distanceAgressive, 0.0f));
+      if (distance < provoked + 5) closer(scan_wary_, npc, distance - provoked);
+    }
     const bool beatable = Beatable(*npc) || (ours && Outruns(*npc));
-    const bool takeable = beatable || Takeable(*npc);
+    // A strong one is taken on in rounds only for the task: any other is kept away from.
+    const bool for_task = job_.key && KeyMatches(*npc, *job_.key);
+    const bool takeable = beatable || (for_task && Takeable(*npc));
     if (!takeable) {
       // One that attacks, or one that would if the animal came any closer: keep away from it.
       const float provoked = npc->agressive ? std::sqrt(std::max(npc->distanceAgressive, 0.0f)) + 6 : 0;
@@ -307,7 +315,7 @@ void Autopilot::Look() {
     // fight.
     const float cost = static_cast<float>(npc->HP()) * 0.1f + (npc->agressive ? 15.0f : 0.0f) + Bite(*npc) * 2;
     if (beatable) closer(scan_prey_, npc, distance + cost);
-    if (job_.key && KeyMatches(*npc, *job_.key) && takeable) {
+    if (for_task && takeable) {
       const bool in_zone = !job_.zone || Flat(npc->position(), job_.place) < job_.radius;
       if (in_zone) {
         closer(scan_task_, npc, distance + static_cast<float>(npc->HP()) * 0.1f);
@@ -828,6 +836,17 @@ void Autopilot::Steer(const glm::vec3& target, float arrive, bool away) {
     }
   }
   if (time < detour_until_) heading = detour_;
+  // Round one that would attack on sight, unless it is what the animal walks to.
+  NPCBehaviour* wary = wary_.npc.Get();
+  if (!away && wary && wary != aim_npc_.Get() && !wary->Dead() && wary_.distance < 5 &&
+      Flat(wary->position(), target) > 3) {
+    glm::vec3 off = me - wary->position();
+    off.y = 0;
+    const float length = glm::length(off);
+    if (length > 1e-3f && glm::length(heading) > 1e-3f) {
+      heading = glm::normalize(heading) + off / length * (5 - wary_.distance) * 0.4f;
+    }
+  }
   FeedStick(StickTowards(facing, heading, distance, arrive));
 }
 

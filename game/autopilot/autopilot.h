@@ -137,6 +137,8 @@ class Autopilot : public Component {
   Sighting scan_lure_, lure_;           // the nearest the task counts that is outside the task's place
   // The nearest creature to the reach that is not the one fought: a bite may land on it instead.
   Sighting scan_bystander_, bystander_;
+  // The nearest that attacks on sight and is not at it yet; its distance is to the edge of its sight.
+  Sighting scan_wary_, wary_;
   float scan_danger_ = 0, danger_ = 0;  // health per second the attackers close by take
   glm::vec4 scan_danger_centre_{0};     // sum of weighted positions (xyz) and of the weights (w)
   glm::vec3 danger_centre_{0};
