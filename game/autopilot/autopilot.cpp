@@ -14,6 +14,7 @@
 #include "engine/ui/image_widget.h"
 #include "engine/ui/input_feed.h"
 #include "engine/ui/ui_system.h"
+#include "game/allies/ally.h"
 #include "game/autopilot/steering.h"
 #include "game/core/main_conroller.h"
 #include "game/core/static_data.h"
@@ -55,7 +56,8 @@ const char* AimName(int aim) {
                                       "walking to the task",
                                       "holding on",
                                       "looking round",
-                                      "resting"};
+                                      "resting",
+                                      "taming"};
   return names[aim];
 }
 
@@ -112,6 +114,9 @@ void Autopilot::Remember() {
     (water ? water_ : plants_).emplace_back(food);
   }
   for (Sleep* nest : GetEngine().FindComponents<Sleep>(true)) nests_.emplace_back(&nest->GetObject());
+  for (Ally* animal : GetEngine().FindComponents<Ally>(true)) {
+    if (!animal->child_flag) herd_.emplace_back(animal);
+  }
   // What stands still and blocks the way: solid colliders without a body of their own, off the ground.
   for (Collider* collider : GetEngine().FindComponents<Collider>()) {
     const Object& object = collider->GetObject();
@@ -222,13 +227,51 @@ float Autopilot::Bite(const NPCBehaviour& npc) {
 bool Autopilot::Beatable(const NPCBehaviour& npc) const {
   const int damage = std::max(StaticData::GetStatValue(StatType::damage), 1);
   const int hits = (npc.HP() + damage - 1) / damage;
-  const float fight_seconds = static_cast<float>(hits) * std::max(player_->attack_cd, 0.3f) + 1;
+  // The herd strikes beside the animal and shortens the fight.
+  const float own = static_cast<float>(damage) / std::max(player_->attack_cd, 0.3f);
+  const float fight_seconds = static_cast<float>(npc.HP()) / (own + HerdBite()) + 1;
   // Whatever else is biting goes on biting during the fight.
   const float others =
       npc.State() == NPCBehaviour::States::Agressive ? std::max(danger_ - Bite(npc), 0.0f) : danger_;
   const float taken = fight_seconds * (Bite(npc) + others);
   return taken < static_cast<float>(player_->Stats()[StatType::health]) * 0.6f &&
          player_->Stats()[StatType::energy] >= 5 * hits;
+}
+
+float Autopilot::HerdBite() const {
+  float bite = 0;
+  for (const Ref<Ally>& animal : herd_) {
+    if (animal && animal->ally && animal->GetObject().ActiveInHierarchy() &&
+        Flat(animal->GetTransform().Position(), player_->position()) < 15) {
+      bite += static_cast<float>(animal->damage) / std::max(animal->attack_cd, 0.3f);
+    }
+  }
+  return bite;
+}
+
+Ally* Autopilot::Straggler() const {
+  for (const Ref<Ally>& animal : herd_) {
+    if (animal && animal->ally && animal->GetObject().ActiveInHierarchy() &&
+        Flat(animal->GetTransform().Position(), player_->position()) > 18) {
+      return animal.Get();
+    }
+  }
+  return nullptr;
+}
+
+bool Autopilot::Tame() {
+  if (!StaticData::ally_info.AllyAllowed()) return false;
+  // The strongest that is still wild; a person picks the one that hits hardest.
+  Ally* best = nullptr;
+  for (const Ref<Ally>& animal : herd_) {
+    if (!animal || !animal->GetObject().ActiveInHierarchy()) continue;
+    if (animal->ally) return false;  // a herd already: on with the task
+    if (!best || animal->damage > best->damage) best = animal.Get();
+  }
+  if (!best || Flat(best->GetTransform().Position(), player_->position()) > 150) return false;
+  aim_ = Aim::Tame;
+  aim_point_ = best->GetTransform().Position();
+  return true;
 }
 
 bool Autopilot::Outruns(const NPCBehaviour& npc) const { return npc.dash_speed < player_->base_speed; }
@@ -339,6 +382,11 @@ bool Autopilot::Carrying(bool* eaten) const {
   return true;
 }
 
+bool Autopilot::AttackReady() const {
+  const Button* button = player_->attack_button ? player_->attack_button->button.Get() : nullptr;
+  return !button || button->interactable;
+}
+
 bool Autopilot::ButtonShown(const Object* button) const { return button && button->ActiveInHierarchy(); }
 
 bool Autopilot::EatButtonOffers(bool water) const {
@@ -445,11 +493,10 @@ bool Autopilot::Survive() {
     fight_ = nullptr;
     foe = nullptr;
   }
-  // A strong one it can walk away from is fought in rounds: break off while three more bites cannot kill
-  // (it bites on while the animal turns away).
+  // A strong one it can walk away from is fought in rounds: break off while two more bites cannot kill.
   const auto health_points = static_cast<float>(player_->Stats()[StatType::health]);
   if (foe && !healing_ && Outruns(*foe) && !Beatable(*foe) &&
-      health_points < 3.2f * static_cast<float>(foe->damage) + 5) {
+      health_points < 2.2f * static_cast<float>(foe->damage) + 5) {
     healing_ = true;
   }
   if (healing_ && foe && foe->State() == NPCBehaviour::States::Agressive &&
@@ -615,9 +662,12 @@ void Autopilot::WorkAt(const Job& job) {
         aim_ = Aim::Hold;
         return;
       }
+      if (Tame()) return;
       if (job.zone && *job.action != TaskAction::KillThemAll && !task_target_.npc) {
         // None of them in the place: one bitten outside chases the animal in, where its death counts.
+        // Only one it beats outright: a strong one bites all the way in.
         NPCBehaviour* lure = lure_.npc.Get();
+        if (lure && !Beatable(*lure)) lure = nullptr;
         if (lure && lure->State() != NPCBehaviour::States::Agressive) {
           aim_ = Aim::Hunt;
           aim_npc_ = lure;
@@ -781,13 +831,30 @@ void Autopilot::Act() {
       }
       if (gap < kReach && turn < 50) {
         FeedStick(StickTowards(player_->trans().Forward(), target - me, 0, 1));  // keep facing it
-        Press("J");
+        // Pressed the moment the button's cool-down runs out, as its fill shows: a press into the cool-down
+        // is lost and holds up the next.
+        if (AttackReady()) Press("J");
         return;
       }
       Steer(target, 0.8f, false);
       return;
     }
+    case Aim::Tame: {
+      const ImageWidget* button = player_->btn_ally_image.Get();
+      if (button && ButtonShown(&button->GetObject()) && button->sprite == player_->ally_spr) {
+        FeedStick({0, 0});
+        Press("R");
+        return;
+      }
+      Steer(aim_point_, 0.5f, false);
+      return;
+    }
     case Aim::Walk:
+      // The herd walks slower: wait for one left behind.
+      if (Straggler()) {
+        FeedStick({0, 0});
+        return;
+      }
       Steer(aim_point_, aim_arrive_, false);
       return;
     case Aim::Wander:

@@ -22,6 +22,7 @@
 
 namespace wh {
 
+class Ally;
 class Food;
 class MainConroller;
 class NPCBehaviour;
@@ -78,7 +79,7 @@ class Autopilot : public Component {
     bool inside = false;  // the animal stands in that place
   };
   // What it is doing now; each frame picks one.
-  enum class Aim { None, Flee, Drink, Eat, Sleep, Hunt, Grab, Walk, Hold, Wander, Rest };
+  enum class Aim { None, Flee, Drink, Eat, Sleep, Hunt, Grab, Walk, Hold, Wander, Rest, Tame };
 
   void Remember();   // the places a player learns once: water, food, sleeping places, items to carry
   void Look();       // one slice of the radar's creatures; publishes a whole look round when it wraps
@@ -89,6 +90,7 @@ class Autopilot : public Component {
   void Choose();   // Decide's pick, before the fight it starts is remembered
   bool Survive();  // true when eating, drinking or fleeing comes first
   void WorkAt(const Job& job);
+  bool Tame();                             // a fighter for the herd before a fight the task asks for
   void GetCarrying(bool eaten);            // kill something to carry, or fetch the item, then grab it
   void HuntFor(bool eat, const Job& job);  // the task's creatures; a meal after each kill when `eat`
   void Act();                              // turns the aim into the stick and the buttons' keys
@@ -111,8 +113,11 @@ class Autopilot : public Component {
   bool Fighting() const;
   static float Bite(const NPCBehaviour& npc);  // health per second it takes from the player in a fight
   float Share(int stat) const;                 // a bar's fill, 0..1
+  float HerdBite() const;  // health per second the herd close by takes from what the animal fights
+  Ally* Straggler() const;  // one of the herd left well behind
   bool Carrying(bool* eaten = nullptr) const;
   bool ButtonShown(const Object* button) const;
+  bool AttackReady() const;  // the attack button is out of its cool-down
   bool EatButtonOffers(bool water) const;  // the eat button is shown, for food or for water
   Food* NearestFood(bool water) const;
   Object* NearestNest() const;
@@ -125,6 +130,7 @@ class Autopilot : public Component {
 
   std::vector<Ref<Food>> water_, plants_;
   std::vector<Ref<Object>> nests_;
+  std::vector<Ref<Ally>> herd_;  // the level's animals that can be tamed (babies aside)
   ObstacleMap obstacles_;
   std::vector<Ref<NPCBehaviour>> items_;  // food a task wants carried (not a creature of the spawners)
 
