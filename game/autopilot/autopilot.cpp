@@ -347,16 +347,17 @@ void Autopilot::Look() {
     // A strong one is taken on in rounds only for the task: any other is kept away from.
     const bool for_task = job_.key && KeyMatches(*npc, *job_.key);
     const bool takeable = beatable || (for_task && Takeable(*npc));
-    if (!takeable) {
+    if (!takeable && npc->damage > 0) {
       // One that attacks, or one that would if the animal came any closer: keep away from it.
       const float provoked = npc->agressive ? std::sqrt(std::max(npc->distanceAgressive, 0.0f)) + 6 : 0;
       if ((attacking && distance < kThreatRange) || distance < provoked) closer(scan_threat_, npc, distance);
     } else if (attacking && distance < 6) {
       closer(scan_attacker_, npc, distance);
     }
-    // The weak, the wounded and the harmless first: a little further off is better than a long or biting
-    // fight.
-    const float cost = static_cast<float>(npc->HP()) * 0.1f + (npc->agressive ? 15.0f : 0.0f) + Bite(*npc) * 2;
+    // The weak, the wounded and the harmless first, and none that runs faster than the animal: a little
+    // further off is better than a long or biting fight or a chase.
+    const float cost = static_cast<float>(npc->HP()) * 0.1f + (npc->agressive ? 15.0f : 0.0f) + Bite(*npc) +
+                       (npc->coward && !Outruns(*npc) ? 20.0f : 0.0f);
     if (beatable) closer(scan_prey_, npc, distance + cost);
     if (for_task && takeable) {
       const bool in_zone = !job_.zone || Flat(npc->position(), job_.place) < job_.radius;
@@ -576,7 +577,9 @@ bool Autopilot::Survive() {
       aim_point_ = food->GetTransform().Position();
       return true;
     }
-    if (prey_.npc) {
+    // Hunger costs health more slowly than it comes back: with a task to do, a hunt for food only
+    // when the stomach is all but empty.
+    if (prey_.npc && (!job_.action || hunger < 0.1f)) {
       aim_ = Aim::Hunt;
       aim_npc_ = prey_.npc;
       then_ = AfterKill::Eat;
@@ -662,7 +665,8 @@ void Autopilot::WorkAt(const Job& job) {
         aim_ = Aim::Hold;
         return;
       }
-      if (Tame()) return;
+      // A herd for a hunt of one kind (the strong ones); against the clock of a mass kill no time for it.
+      if (*job.action != TaskAction::KillThemAll && Tame()) return;
       if (job.zone && *job.action != TaskAction::KillThemAll && !task_target_.npc) {
         // None of them in the place: one bitten outside chases the animal in, where its death counts.
         // Only one it beats outright: a strong one bites all the way in.
