@@ -309,9 +309,9 @@ void Autopilot::Look() {
       lure_ = scan_lure_;
       scan_lure_ = Sighting{};
       prey_ = scan_prey_, threat_ = scan_threat_, attacker_ = scan_attacker_, task_target_ = scan_task_,
-      corpse_ = scan_corpse_, bystander_ = scan_bystander_, wary_ = scan_wary_;
+      corpse_ = scan_corpse_, bystander_ = scan_bystander_, wary_ = scan_wary_, biter_ = scan_biter_;
       scan_prey_ = scan_threat_ = scan_attacker_ = scan_task_ = scan_corpse_ = scan_bystander_ = scan_wary_ =
-          Sighting{};
+          scan_biter_ = Sighting{};
       if (n > 0) break;  // a look round per frame at most
     }
     const size_t i = scan_next_++;
@@ -330,6 +330,7 @@ void Autopilot::Look() {
     if (npc->isEat) continue;
     const bool attacking = npc->State() == NPCBehaviour::States::Agressive;
     if (attacking && distance < 8) scan_danger_ += Bite(*npc);
+    if (attacking && npc->damage > 0 && distance < 6 && !Outruns(*npc)) closer(scan_biter_, npc, distance);
     if ((attacking || npc->agressive) && distance < kThreatRange) {
       // Where the biters stand, weighted by their bite and nearness: what a flight runs away from.
       const float weight = (Bite(*npc) + 1) / (distance + 1);
@@ -428,7 +429,7 @@ void Autopilot::Decide() {
   aim_npc_ = nullptr;
   then_ = AfterKill::Leave;
   // What died or went since the last look round is no longer there to hunt or flee.
-  for (Sighting* living : {&prey_, &threat_, &attacker_, &task_target_, &lure_}) {
+  for (Sighting* living : {&prey_, &threat_, &attacker_, &task_target_, &lure_, &biter_}) {
     if (living->npc && (living->npc->Dead() || !living->npc->GetObject().ActiveInHierarchy())) *living = {};
   }
   if (corpse_.npc &&
@@ -507,15 +508,20 @@ bool Autopilot::Survive() {
     aim_point_ = foe->position();
     return true;
   }
+  // Bitten by one too fast to get away from, or about to be: fighting back is the better chance, and to
+  // the end.
+  NPCBehaviour* fast = biter_.npc.Get();
+  if (!fast && threat_.npc && threat_.distance < 10 && !Outruns(*threat_.npc) &&
+      threat_.npc->State() == NPCBehaviour::States::Agressive) {
+    fast = threat_.npc.Get();
+  }
+  if (fast) {
+    const bool on_with_it = Fighting() && !Outruns(*foe) && foe->State() == NPCBehaviour::States::Agressive;
+    aim_ = Aim::Hunt;
+    aim_npc_ = on_with_it ? foe : fast;
+    return true;
+  }
   if (threat_.npc) {
-    if (threat_.distance < 10 && !Outruns(*threat_.npc) &&
-        threat_.npc->State() == NPCBehaviour::States::Agressive) {
-      // Too fast to get away from: fighting back is the better chance, and it is fought to the end.
-      aim_ = Aim::Hunt;
-      const bool on_with_it = Fighting() && !Outruns(*foe) && foe->State() == NPCBehaviour::States::Agressive;
-      aim_npc_ = on_with_it ? foe : threat_.npc.Get();
-      return true;
-    }
     aim_ = Aim::Flee;
     aim_npc_ = threat_.npc;
     aim_point_ = danger_centre_;

@@ -145,6 +145,8 @@ class Autopilot : public Component {
   Sighting scan_bystander_, bystander_;
   // The nearest that attacks on sight and is not at it yet; its distance is to the edge of its sight.
   Sighting scan_wary_, wary_;
+  // The nearest biting the animal that it cannot outrun.
+  Sighting scan_biter_, biter_;
   float scan_danger_ = 0, danger_ = 0;  // health per second the attackers close by take
   glm::vec4 scan_danger_centre_{0};     // sum of weighted positions (xyz) and of the weights (w)
   glm::vec3 danger_centre_{0};
