@@ -839,7 +839,12 @@ void Autopilot::Act() {
         FeedStick({0, -1});
         return;
       }
-      if (gap < kReach && turn < 50) {
+      if (gap < kReach && turn >= 50) {
+        // Pressed against its flank, where the body cannot swing round: back off while turning to it.
+        FeedStick({TurnDegrees(player_->trans().Forward(), target - me) > 0 ? 1.0f : -1.0f, -0.6f});
+        return;
+      }
+      if (gap < kReach) {
         FeedStick(StickTowards(player_->trans().Forward(), target - me, 0, 1));  // keep facing it
         // Pressed the moment the button's cool-down runs out, as its fill shows: a press into the cool-down
         // is lost and holds up the next.
