@@ -324,7 +324,7 @@ void Autopilot::Look() {
     const float distance = Flat(npc->position(), me);
     if (distance > radar_range) continue;
     if (npc->Dead()) {
-      if (npc->isWearable && npc->enable_to_eat) closer(scan_corpse_, npc, distance);
+      if (npc->isWearable && npc->enable_to_eat && npc != unreachable_.Get()) closer(scan_corpse_, npc, distance);
       continue;
     }
     if (npc->isEat) continue;
@@ -438,6 +438,17 @@ void Autopilot::Decide() {
   }
   Choose();
   if (aim_ == Aim::Hunt && aim_npc_ && !aim_npc_->Dead()) fight_ = aim_npc_;
+  // A corpse it walks to without getting a bite for a long while lies where it cannot be reached.
+  const float time = GetEngine().GetTime().time;
+  const int hunger = player_->Stats()[StatType::hunger];
+  if (aim_ != Aim::Eat || !aim_npc_ || aim_npc_.Get() != eating_.Get() || hunger > eating_hunger_) {
+    eating_ = aim_ == Aim::Eat ? aim_npc_ : nullptr;
+    eating_since_ = time;
+    eating_hunger_ = hunger;
+  } else if (time - eating_since_ > 15) {
+    unreachable_ = eating_;
+    corpse_ = {};
+  }
 }
 
 void Autopilot::Choose() {
@@ -865,12 +876,9 @@ void Autopilot::Act() {
       return;
     }
     case Aim::Walk:
-      // The herd walks slower: wait for one left behind.
-      if (Straggler()) {
-        FeedStick({0, 0});
-        return;
-      }
-      Steer(aim_point_, aim_arrive_, false);
+      // The herd walks slower: slow down for one left behind (not stop: one held up behind a rock would
+      // hold the animal for good).
+      Steer(aim_point_, aim_arrive_, false, Straggler() ? 0.5f : 1.0f);
       return;
     case Aim::Wander:
       if (time > wander_until_ || Flat(wander_point_, me) < 2) {
@@ -885,7 +893,7 @@ void Autopilot::Act() {
   }
 }
 
-void Autopilot::Steer(const glm::vec3& target, float arrive, bool away) {
+void Autopilot::Steer(const glm::vec3& target, float arrive, bool away, float pace) {
   const float time = GetEngine().GetTime().time;
   const glm::vec3 me = player_->position();
   const glm::vec3 facing = player_->trans().Forward();
@@ -929,7 +937,8 @@ void Autopilot::Steer(const glm::vec3& target, float arrive, bool away) {
       heading = glm::normalize(heading) + off / length * (5 - wary_.distance) * 0.4f;
     }
   }
-  FeedStick(StickTowards(facing, heading, distance, arrive));
+  const glm::vec2 stick = StickTowards(facing, heading, distance, arrive);
+  FeedStick({stick.x, std::min(stick.y, pace)});
 }
 
 glm::vec3 Autopilot::AroundObstacles(const glm::vec3& position, const glm::vec3& heading) {

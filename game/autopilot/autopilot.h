@@ -94,7 +94,8 @@ class Autopilot : public Component {
   void GetCarrying(bool eaten);            // kill something to carry, or fetch the item, then grab it
   void HuntFor(bool eat, const Job& job);  // the task's creatures; a meal after each kill when `eat`
   void Act();                              // turns the aim into the stick and the buttons' keys
-  void Steer(const glm::vec3& target, float arrive, bool away);
+  // `pace`: the most of the stick forward.
+  void Steer(const glm::vec3& target, float arrive, bool away, float pace = 1);
   glm::vec3 AroundObstacles(const glm::vec3& position, const glm::vec3& heading);
   void Queue(InputEvent event);
   void Press(const char* key);
@@ -163,6 +164,10 @@ class Autopilot : public Component {
   AfterKill then_ = AfterKill::Leave;
 
   Ref<NPCBehaviour> fight_;  // the creature it has taken on
+  // The corpse it walks to eat, since when and the hunger then; one given up on as out of reach.
+  Ref<NPCBehaviour> eating_, unreachable_;
+  float eating_since_ = 0;
+  int eating_hunger_ = 0;
   bool healing_ = false;     // broke off a fight to heal before the next round
   float flee_until_ = 0;
   glm::vec3 wander_point_{0};
