@@ -324,7 +324,8 @@ void Autopilot::Look() {
     const float distance = Flat(npc->position(), me);
     if (distance > radar_range) continue;
     if (npc->Dead()) {
-      if (npc->isWearable && npc->enable_to_eat && npc != unreachable_.Get()) closer(scan_corpse_, npc, distance);
+      if (npc->isWearable && npc->enable_to_eat && npc != unreachable_.Get())
+        closer(scan_corpse_, npc, distance);
       continue;
     }
     if (npc->isEat) continue;
@@ -502,7 +503,8 @@ bool Autopilot::Survive() {
   const float health = Share(0), hunger = Share(1), energy = Share(2);
   const glm::vec3 me = player_->position();
   NPCBehaviour* foe = fight_.Get();
-  if (foe && (foe->Dead() || !foe->GetObject().ActiveInHierarchy() || Flat(foe->position(), me) > radar_range)) {
+  if (foe &&
+      (foe->Dead() || !foe->GetObject().ActiveInHierarchy() || Flat(foe->position(), me) > radar_range)) {
     fight_ = nullptr;
     foe = nullptr;
   }
@@ -550,8 +552,8 @@ bool Autopilot::Survive() {
   if (attacker_.npc && !Carrying() && !lured) {
     // An attacker it can beat, close by: fight back rather than be bitten from behind, and on with the
     // fight already begun rather than turn from one biter to the next.
-    const bool on_with_it = Fighting() && foe->State() == NPCBehaviour::States::Agressive &&
-                            Flat(foe->position(), me) < 6;
+    const bool on_with_it =
+        Fighting() && foe->State() == NPCBehaviour::States::Agressive && Flat(foe->position(), me) < 6;
     aim_ = Aim::Hunt;
     aim_npc_ = on_with_it ? foe : attacker_.npc.Get();
     then_ = hunger < 0.8f ? AfterKill::Eat : AfterKill::Leave;
@@ -716,9 +718,9 @@ void Autopilot::HuntFor(bool eat, const Job& job) {
   if (!target && *job.action == TaskAction::KillThemAll) target = prey_.npc.Get();
   // The one already fought, as long as it is one the task counts (and where it counts).
   NPCBehaviour* foe = fight_.Get();
-  const bool counts = *job.action == TaskAction::KillThemAll ||
-                      (foe && KeyMatches(*foe, *job.key) &&
-                       (!job.zone || Flat(foe->position(), job.place) < job.radius));
+  const bool counts =
+      *job.action == TaskAction::KillThemAll ||
+      (foe && KeyMatches(*foe, *job.key) && (!job.zone || Flat(foe->position(), job.place) < job.radius));
   if (Fighting() && counts) target = foe;
   if (target) {
     aim_ = Aim::Hunt;
@@ -845,8 +847,9 @@ void Autopilot::Act() {
       // A bite lands on whichever creature came into reach last: none with a peaceful biter beside the prey,
       // which would turn on the animal. It steps back, and the prey, or the biter, moves on.
       const NPCBehaviour* beside = bystander_.npc.Get();
-      if (beside && beside != npc && bystander_.distance < kReach + 0.5f && !beside->Dead() && beside->damage > 0 &&
-          beside->State() != NPCBehaviour::States::Agressive && npc->State() != NPCBehaviour::States::Agressive) {
+      if (beside && beside != npc && bystander_.distance < kReach + 0.5f && !beside->Dead() &&
+          beside->damage > 0 && beside->State() != NPCBehaviour::States::Agressive &&
+          npc->State() != NPCBehaviour::States::Agressive) {
         FeedStick({0, -1});
         return;
       }

@@ -114,11 +114,11 @@ class Autopilot : public Component {
   bool Fighting() const;
   static float Bite(const NPCBehaviour& npc);  // health per second it takes from the player in a fight
   float Share(int stat) const;                 // a bar's fill, 0..1
-  float HerdBite() const;  // health per second the herd close by takes from what the animal fights
+  float HerdBite() const;   // health per second the herd close by takes from what the animal fights
   Ally* Straggler() const;  // one of the herd left well behind
   bool Carrying(bool* eaten = nullptr) const;
   bool ButtonShown(const Object* button) const;
-  bool AttackReady() const;  // the attack button is out of its cool-down
+  bool AttackReady() const;                // the attack button is out of its cool-down
   bool EatButtonOffers(bool water) const;  // the eat button is shown, for food or for water
   Food* NearestFood(bool water) const;
   Object* NearestNest() const;
@@ -141,7 +141,7 @@ class Autopilot : public Component {
   // can beat that attacks; task: the nearest the task counts; corpse: the nearest to eat or carry.
   Sighting scan_prey_, scan_threat_, scan_attacker_, scan_task_, scan_corpse_;
   Sighting prey_, threat_, attacker_, task_target_, corpse_;
-  Sighting scan_lure_, lure_;           // the nearest the task counts that is outside the task's place
+  Sighting scan_lure_, lure_;  // the nearest the task counts that is outside the task's place
   // The nearest creature to the reach that is not the one fought: a bite may land on it instead.
   Sighting scan_bystander_, bystander_;
   // The nearest that attacks on sight and is not at it yet; its distance is to the edge of its sight.
@@ -168,7 +168,7 @@ class Autopilot : public Component {
   Ref<NPCBehaviour> eating_, unreachable_;
   float eating_since_ = 0;
   int eating_hunger_ = 0;
-  bool healing_ = false;     // broke off a fight to heal before the next round
+  bool healing_ = false;  // broke off a fight to heal before the next round
   float flee_until_ = 0;
   glm::vec3 wander_point_{0};
   float wander_until_ = 0;
