@@ -234,7 +234,7 @@ bool Autopilot::Beatable(const NPCBehaviour& npc) const {
   const float others =
       npc.State() == NPCBehaviour::States::Agressive ? std::max(danger_ - Bite(npc), 0.0f) : danger_;
   const float taken = fight_seconds * (Bite(npc) + others);
-  return taken < static_cast<float>(player_->Stats()[StatType::health]) * 0.6f &&
+  return taken < static_cast<float>(player_->Stats()[StatType::health]) * 0.75f &&
          player_->Stats()[StatType::energy] >= 5 * hits;
 }
 

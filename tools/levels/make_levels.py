@@ -50,7 +50,7 @@ LEVELS = [
     task("饿了：在家附近猎2只斑马吃掉", "Eat", "Zebra", 2, radius=3),
     task("累了：回到巢穴睡一觉", "Sleep", point=2, radius=3),
     task("夜里口渴了：到池塘边喝水", "Take", point=1, radius=3, take=True),
-    task("在巢穴北边的草地上猎杀2只斑马", "Kill", "Zebra", 2, point=4, radius=25),
+    task("在巢穴北边的草地上猎杀2只斑马", "Kill", "Zebra", 2, point=4, radius=45),
     task("到巢穴东边的草地上消灭3只动物", "KillThemAll", "", 3, point=3, radius=12),
     task("猎杀一只斑马，把它叼回巢穴", "Grap", point=2, radius=4),
     task("去森林边的围栏，吃掉2头野猪", "Eat", "Boar", 2, point=8, radius=15),
