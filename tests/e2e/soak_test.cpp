@@ -1,8 +1,9 @@
 // Soak: one game process under the autopilot plays level after level at a long frame time (levels 1 to 30,
 // then free play, then through the menu to level 1 again), each until it is won or lost or its time is up,
 // while its memory, its objects and its log are sampled. Memory stays flat, the object count stays bounded
-// and no log line repeats without bound. The suite runs a few game minutes; tests/long/soak.sh runs 24
-// hours of game time (WH_SOAK_GAME_HOURS, and WH_SOAK_LEVEL_MINUTES for the most a level may take).
+// and no log line repeats without bound. The suite runs 24 game minutes, half a minute a level at most (past
+// the last level, free play and on to level 1 again); tests/long/soak.sh runs 24 hours of game time
+// (WH_SOAK_GAME_HOURS, and WH_SOAK_LEVEL_MINUTES for the most a level may take).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ struct Sample {
 };
 
 TEST(SoakTest, LoopingLevelsKeepsMemoryPoolsAndLogBounded) {
-  const double game_hours = EnvOr("WH_SOAK_GAME_HOURS", 0.1);
+  const double game_hours = EnvOr("WH_SOAK_GAME_HOURS", 0.4);
   const double level_minutes = EnvOr("WH_SOAK_LEVEL_MINUTES", 0.5);
   const int64_t total_frames = static_cast<int64_t>(game_hours * 3600 / kFrameSeconds);
   const int64_t level_frames =
