@@ -854,6 +854,11 @@ void Autopilot::Act() {
         FeedStick({0, -1});
         return;
       }
+      if (npc->State() == NPCBehaviour::States::Panic && !Outruns(*npc) && gap > kReach) {
+        // A runner faster than the animal: a chase only keeps it running. Watch it until it calms down.
+        FeedStick(StickTowards(player_->trans().Forward(), target - me, 0, 1));
+        return;
+      }
       if (gap < kReach && turn >= 50) {
         // Pressed against its flank, where the body cannot swing round: back off while turning to it.
         FeedStick({TurnDegrees(player_->trans().Forward(), target - me) > 0 ? 1.0f : -1.0f, -0.6f});
