@@ -525,6 +525,11 @@ bool Autopilot::Survive() {
   // Bitten by one too fast to get away from, or about to be: fighting back is the better chance, and to
   // the end.
   NPCBehaviour* fast = biter_.npc.Get();
+  // Except one the task counts, on its way to the task's place behind the animal: fought there.
+  if (fast && job_.zone && !job_.inside && job_.action != TaskAction::KillThemAll && job_.key &&
+      KeyMatches(*fast, *job_.key) && Share(0) > 0.4f) {
+    fast = nullptr;
+  }
   if (!fast && threat_.npc && threat_.distance < 10 && !Outruns(*threat_.npc) &&
       threat_.npc->State() == NPCBehaviour::States::Agressive) {
     fast = threat_.npc.Get();
