@@ -251,11 +251,11 @@ float Autopilot::HerdBite() const {
 }
 
 Ally* Autopilot::Straggler() const {
+  // Well behind, but not so far that it has lost the animal (held up somewhere): that one is not waited for.
   for (const Ref<Ally>& animal : herd_) {
-    if (animal && animal->ally && animal->GetObject().ActiveInHierarchy() &&
-        Flat(animal->GetTransform().Position(), player_->position()) > 18) {
-      return animal.Get();
-    }
+    if (!animal || !animal->ally || !animal->GetObject().ActiveInHierarchy()) continue;
+    const float behind = Flat(animal->GetTransform().Position(), player_->position());
+    if (behind > 18 && behind < 30) return animal.Get();
   }
   return nullptr;
 }

@@ -115,7 +115,7 @@ class Autopilot : public Component {
   static float Bite(const NPCBehaviour& npc);  // health per second it takes from the player in a fight
   float Share(int stat) const;                 // a bar's fill, 0..1
   float HerdBite() const;   // health per second the herd close by takes from what the animal fights
-  Ally* Straggler() const;  // one of the herd left well behind
+  Ally* Straggler() const;  // one of the herd left well behind, but still following
   bool Carrying(bool* eaten = nullptr) const;
   bool ButtonShown(const Object* button) const;
   bool AttackReady() const;                // the attack button is out of its cool-down
