@@ -189,12 +189,12 @@ void Scheduler::WaitEnd(uint32_t record, std::coroutine_handle<> leaf) { end_.pu
 
 void Scheduler::WaitGame(uint32_t record, std::coroutine_handle<> leaf, float seconds) {
   Waiter w = Mark(record, leaf);
-  PushTimed(game_, time_.time + seconds, w);
+  game_.push_back({w.record, w.generation, time_.time + seconds, time_.frame_count});
 }
 
 void Scheduler::WaitUnscaled(uint32_t record, std::coroutine_handle<> leaf, float seconds) {
   Waiter w = Mark(record, leaf);
-  PushTimed(unscaled_, time_.unscaled_time + seconds, w);
+  unscaled_.push_back({w.record, w.generation, time_.unscaled_time + seconds, time_.frame_count});
 }
 
 void Scheduler::WaitCondition(uint32_t record, std::coroutine_handle<> leaf,
@@ -212,41 +212,19 @@ void Scheduler::ResumeList(std::vector<Waiter>& list) {
   scratch_.clear();
 }
 
-// Heap order: the earliest wake on top, and of equal wakes the first to wait.
-bool Scheduler::WakesLater(const TimedWaiter& a, const TimedWaiter& b) {
-  return a.wake != b.wake ? a.wake > b.wake : a.order > b.order;
-}
-
-void Scheduler::PushTimed(std::vector<TimedWaiter>& list, double wake, Waiter w) {
-  // Waits of stopped routines stay in the heap until they are due; when they outnumber the live
-  // routines they are cleared out, so that starting and stopping many long waits keeps the heap small.
-  if (list.size() >= 64 && list.size() > 2 * live_) {
-    std::erase_if(list, [this](const TimedWaiter& t) { return !Valid(t.record, t.generation); });
-    std::make_heap(list.begin(), list.end(), WakesLater);
-  }
-  list.push_back({w.record, w.generation, wake, time_.frame_count, next_timed_order_++});
-  std::push_heap(list.begin(), list.end(), WakesLater);
-}
-
 void Scheduler::ResumeTimed(std::vector<TimedWaiter>& list, double now) {
   timed_scratch_.clear();
-  while (!list.empty() && list.front().wake <= now) {
-    std::pop_heap(list.begin(), list.end(), WakesLater);
-    const TimedWaiter w = list.back();
-    list.pop_back();
-    if (Valid(w.record, w.generation)) timed_scratch_.push_back(w);
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const TimedWaiter& w = list[i];
+    if (!Valid(w.record, w.generation)) continue;
+    if (w.frame < time_.frame_count && w.wake <= now) {
+      timed_scratch_.push_back(w);
+    } else {
+      list[kept++] = w;
+    }
   }
-  // A wait that began this frame lasts until the next one, however short.
-  auto waiting_on =
-      std::stable_partition(timed_scratch_.begin(), timed_scratch_.end(),
-                            [this](const TimedWaiter& w) { return w.frame < time_.frame_count; });
-  for (auto it = waiting_on; it != timed_scratch_.end(); ++it) {
-    list.push_back(*it);
-    std::push_heap(list.begin(), list.end(), WakesLater);
-  }
-  timed_scratch_.erase(waiting_on, timed_scratch_.end());
-  std::sort(timed_scratch_.begin(), timed_scratch_.end(),
-            [](const TimedWaiter& a, const TimedWaiter& b) { return a.order < b.order; });
+  list.resize(kept);
   for (const TimedWaiter& w : timed_scratch_) {
     if (Valid(w.record, w.generation)) Resume(w.record);
   }

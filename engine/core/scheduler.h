@@ -79,7 +79,6 @@ class Scheduler {
     uint32_t generation;
     double wake;
     uint64_t frame;  // the frame it began waiting in: a wait lasts at least until the next one
-    uint64_t order;  // when it began waiting, among all timed waits: waits due together resume in this order
   };
   struct ConditionWaiter {
     uint32_t record;
@@ -112,9 +111,6 @@ class Scheduler {
   void Free(uint32_t record);
   void Kill(uint32_t record);
   void ResumeList(std::vector<Waiter>& list);
-  // `list` is a heap with the earliest wake on top: a frame looks only at the waits that are due.
-  void PushTimed(std::vector<TimedWaiter>& list, double wake, Waiter w);
-  static bool WakesLater(const TimedWaiter& a, const TimedWaiter& b);
   void ResumeTimed(std::vector<TimedWaiter>& list, double now);
   void FreeCall(uint32_t call);
   void RunDelayedCalls();
@@ -125,7 +121,6 @@ class Scheduler {
   size_t live_ = 0;
   std::vector<Waiter> frame_, physics_, end_, scratch_;
   std::vector<TimedWaiter> game_, unscaled_, timed_scratch_;
-  uint64_t next_timed_order_ = 0;
   std::vector<ConditionWaiter> conditions_, condition_scratch_;
   std::vector<DelayedCall> calls_;
   std::vector<uint32_t> free_calls_;
