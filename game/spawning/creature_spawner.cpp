@@ -158,8 +158,9 @@ NPCBehaviour* CreatureSpawner::Spawn(std::string requested) {
     OnInit.Raise(npc);
   }
   objects_spawned.push_back(node);
-  if (pull->FreeCount(pull_key) == 0)
+  if (pull->FreeCount(pull_key) == 0) {
     KeepSpares(pull_key, std::max<size_t>(2, pull->Entries(pull_key)->size() / 2));
+  }
   npc->Init();
   OnSpawn.Raise(npc);
   return npc;
@@ -194,8 +195,9 @@ void CreatureSpawner::KeepSparesForPopulation() {
     const std::vector<MonoPull::PullNode>* entries = pull ? pull->Entries(pull_key) : nullptr;
     if (!entries) continue;
     for (const MonoPull::PullNode& entry : *entries) {  // the objects placed in the pool in advance
-      if (!entry.active && entry.obj && !spare_nodes.contains(entry.obj.Get()))
+      if (!entry.active && entry.obj && !spare_nodes.contains(entry.obj.Get())) {
         MakeReady(entry.obj.Get(), pull_key);
+      }
     }
     const int share = (3 * population * count + 2 * total - 1) / (2 * total);  // one and a half, rounded up
     KeepSpares(pull_key, static_cast<size_t>(std::min(population, share + 1)));

@@ -97,9 +97,9 @@ class CreatureSpawner : public Component {
   // is no creature.
   bool MakeReady(Object* obj, const std::string& pull_key);
   // Adds spare creatures of `pull_key` to the pool until `wanted` of them are free, each made ready. The
-  // spawner keeps spares of every key it may
-  // draw from the start, and half a key's number more whenever it takes the key's last free one: a population
-  // that shifts between kinds then takes spares instead of copying templates while the game runs.
+  // spawner keeps spares of every key it may draw from the start, and half a key's number more whenever it
+  // takes the key's last free one: a population that shifts between kinds then takes spares instead of
+  // copying templates while the game runs.
   void KeepSpares(const std::string& pull_key, size_t wanted);
   // At the start: for every key the spawn locations list, its objects placed in the pool made ready, and
   // spares for one and a half times its share of `max_objects`, and one more.
