@@ -15,6 +15,7 @@
 #include "engine/physics/contact_tracker.h"
 
 struct btBroadphasePair;
+struct btCollisionAlgorithmCreateFunc;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
@@ -176,6 +177,7 @@ class PhysicsWorld : public EngineSystem {
 
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> capsule_triangle_;  // capsules on the terrain's triangles
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

@@ -1,5 +1,6 @@
 // The physics world's contacts: trigger pairs tested by GJK during Bullet's step, solid contacts read from
 // Bullet's manifolds after it.
+#include "engine/physics/capsule_triangle_algorithm.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/convex_overlap.h"
 #include "engine/physics/physics_world.h"
@@ -28,7 +29,11 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
 };
 
 std::unique_ptr<btCollisionDispatcher> PhysicsWorld::MakeDispatcher(btCollisionConfiguration& configuration) {
-  return std::make_unique<Dispatcher>(configuration, *this);
+  auto dispatcher = std::make_unique<Dispatcher>(configuration, *this);
+  capsule_triangle_ = std::make_unique<CapsuleTriangleAlgorithm::CreateFunc>();
+  dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE,
+                                          capsule_triangle_.get());
+  return dispatcher;
 }
 
 void PhysicsWorld::CollectContacts() {
