@@ -177,7 +177,8 @@ class PhysicsWorld : public EngineSystem {
 
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
-  std::unique_ptr<btCollisionAlgorithmCreateFunc> capsule_triangle_;  // capsules on the terrain's triangles
+  // Capsules on the terrain, and the terrain under capsules.
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> capsule_terrain_, terrain_capsule_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;

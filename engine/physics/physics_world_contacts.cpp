@@ -1,6 +1,6 @@
 // The physics world's contacts: trigger pairs tested by GJK during Bullet's step, solid contacts read from
 // Bullet's manifolds after it.
-#include "engine/physics/capsule_triangle_algorithm.h"
+#include "engine/physics/capsule_terrain_algorithm.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/convex_overlap.h"
 #include "engine/physics/physics_world.h"
@@ -30,9 +30,12 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
 
 std::unique_ptr<btCollisionDispatcher> PhysicsWorld::MakeDispatcher(btCollisionConfiguration& configuration) {
   auto dispatcher = std::make_unique<Dispatcher>(configuration, *this);
-  capsule_triangle_ = std::make_unique<CapsuleTriangleAlgorithm::CreateFunc>();
-  dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, TRIANGLE_SHAPE_PROXYTYPE,
-                                          capsule_triangle_.get());
+  capsule_terrain_ = std::make_unique<CapsuleTerrainAlgorithm::CreateFunc>(false);
+  terrain_capsule_ = std::make_unique<CapsuleTerrainAlgorithm::CreateFunc>(true);
+  dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE,
+                                          capsule_terrain_.get());
+  dispatcher->registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                                          terrain_capsule_.get());
   return dispatcher;
 }
 

@@ -1,5 +1,3 @@
-#include "engine/physics/capsule_triangle.h"
-
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
@@ -10,6 +8,7 @@
 #include <cmath>
 
 #include "engine/core/random.h"
+#include "engine/physics/capsule_triangle.h"
 #include "physics_fixture.h"
 
 namespace wh::testing {
@@ -106,31 +105,40 @@ TEST(CapsuleTriangle, TouchingCrossingAndOutOfReach) {
   EXPECT_FALSE(CapsuleMeetsTriangle({0, 1, 0}, {0, 2, 0}, 0.4f, a, a, c, 5, contact)) << "no area";
 }
 
-// The whole path through the physics world: a creature-shaped capsule lying along z on a slope comes to
-// rest touching it, held by friction, its contacts facing up the slope's normal.
-TEST_F(PhysicsTest, ALyingCapsuleRestsOnASlopedTerrain) {
-  TerrainCollider& ground = Terrain([](float x, float z) { return 0.1f * x + 0.05f * z; });
-  ground.GetObject().AddComponent<ContactJournal>();
-  Object& animal = Make("Animal", {1, 3, 2});
-  auto& capsule = animal.AddComponent<CapsuleCollider>();
-  capsule.radius = 0.4f;
-  capsule.height = 2.0f;
-  capsule.direction = CapsuleAxis::Z;
-  capsule.center = {0, 0.4f, 0};
-  auto& body = AddBody(animal);
-  body.freeze_rotation_x = body.freeze_rotation_y = body.freeze_rotation_z = true;
-  auto& journal = animal.AddComponent<ContactJournal>();
+// The whole path through the physics world: creature-shaped capsules lying along z on a slope come to rest
+// touching it, held by friction, their contacts facing along the slope's normal. One joins Bullet before the
+// terrain and one after, so the pair comes in both orders.
+TEST_F(PhysicsTest, LyingCapsulesRestOnASlopedTerrain) {
+  auto animal = [&](const std::string& name, const glm::vec3& at) -> Object& {
+    Object& o = Make(name, at);
+    auto& capsule = o.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.4f;
+    capsule.height = 2.0f;
+    capsule.direction = CapsuleAxis::Z;
+    capsule.center = {0, 0.4f, 0};
+    auto& body = AddBody(o);
+    body.freeze_rotation_x = body.freeze_rotation_y = body.freeze_rotation_z = true;
+    o.AddComponent<ContactJournal>();
+    return o;
+  };
+  Object& early = animal("Early", {1, 3, 2});
+  Step();
+  Terrain([](float x, float z) { return 0.1f * x + 0.05f * z; });
+  Object& late = animal("Late", {-4, 3, -6});
   Step(150);
-  const glm::vec3 p = animal.GetTransform().Position();
-  // The slope rises along z, so the segment's end up the slope (z + 0.6) is nearest it, one radius away.
-  const glm::vec3 near_end = p + glm::vec3(0, 0.4f, 0.6f);
   const glm::vec3 normal = glm::normalize(glm::vec3(-0.1f, 1, -0.05f));
-  EXPECT_NEAR(glm::dot(near_end, normal), 0.4f, 0.02f);
-  EXPECT_NEAR(p.x, 1, 0.05f);
-  EXPECT_NEAR(p.z, 2, 0.05f);
-  EXPECT_NEAR(glm::length(body.velocity), 0.0f, 0.05f);
-  EXPECT_THAT(Lines(), ::testing::Contains("Animal: collide Ground"));
-  EXPECT_NEAR(glm::dot(journal.last.normal, normal), 1.0f, 1e-3f);
+  for (auto [o, start] : {std::pair{&early, glm::vec3(1, 3, 2)}, std::pair{&late, glm::vec3(-4, 3, -6)}}) {
+    SCOPED_TRACE(o->Name());
+    const glm::vec3 p = o->GetTransform().Position();
+    // The slope rises along z, so the segment's end up the slope (z + 0.6) is nearest it, one radius away.
+    const glm::vec3 near_end = p + glm::vec3(0, 0.4f, 0.6f);
+    EXPECT_NEAR(glm::dot(near_end, normal), 0.4f, 0.02f);
+    EXPECT_NEAR(p.x, start.x, 0.05f);
+    EXPECT_NEAR(p.z, start.z, 0.05f);
+    EXPECT_NEAR(glm::length(o->GetComponent<Rigidbody>()->velocity), 0.0f, 0.05f);
+    EXPECT_NEAR(glm::dot(o->GetComponent<ContactJournal>()->last.normal, normal), 1.0f, 1e-3f);
+  }
+  EXPECT_THAT(Lines(), ::testing::IsSupersetOf({"Early: collide Ground", "Late: collide Ground"}));
 }
 
 }  // namespace
