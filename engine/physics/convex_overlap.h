@@ -6,8 +6,9 @@ class btTransform;
 
 namespace wh {
 
-// By GJK alone: much cheaper than Bullet's contact generation, which also measures how deep the shapes
-// overlap (a body deep inside a trigger costs the most there). Shapes just touching count as overlapping.
+// By GJK alone, or for a ball or capsule and a box by their exact distance: much cheaper than Bullet's
+// contact generation, which also measures how deep the shapes overlap (a body deep inside a trigger costs the
+// most there). Shapes just touching count as overlapping.
 bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& pose_a, const btConvexShape& b,
                          const btTransform& pose_b);
 
