@@ -6,6 +6,7 @@
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <new>
 
@@ -17,6 +18,8 @@ namespace {
 // Meets each triangle the terrain hands over (in the terrain's own space) and adds the contacts in reach.
 struct TriangleWalk final : btTriangleCallback {
   void processTriangle(btVector3* triangle, int part, int index) override {
+    // The terrain hands over whole cells: most of their triangles lie beside the capsule's box.
+    if (!TestTriangleAgainstAabb2(triangle, low, high)) return;
     CapsuleTriangleContact contact;
     if (!CapsuleMeetsTriangle(p, q, radius, triangle[0], triangle[1], triangle[2], reach, contact)) return;
     if (terrain_is_first) {
@@ -28,11 +31,12 @@ struct TriangleWalk final : btTriangleCallback {
     result->addContactPoint(normal, pose(contact.point_on_triangle) + normal * margin, contact.separation);
   }
 
-  btVector3 p, q;    // the capsule's segment, in the terrain's space
-  btScalar radius;   // the capsule's and the triangles' margin
-  btScalar margin;   // the triangles'
-  btScalar reach;    // how far apart a contact may be and still count
-  btTransform pose;  // the terrain's
+  btVector3 p, q;       // the capsule's segment, in the terrain's space
+  btVector3 low, high;  // the box round the capsule, grown by the triangles' margin
+  btScalar radius;      // the capsule's and the triangles' margin
+  btScalar margin;      // the triangles'
+  btScalar reach;       // how far apart a contact may be and still count
+  btTransform pose;     // the terrain's
   btManifoldResult* result;
   bool terrain_is_first;  // in the result's order
 };
@@ -72,10 +76,13 @@ void CapsuleTerrainAlgorithm::processCollision(const btCollisionObjectWrapper* f
   walk.result = result;
   walk.terrain_is_first = result->getBody0Internal() == terrain->getCollisionObject();
   const btVector3 grow(walk.radius, walk.radius, walk.radius);  // the triangles Bullet's own walk would visit
-  btVector3 low = walk.p, high = walk.p;
-  low.setMin(walk.q);
-  high.setMax(walk.q);
-  terrain_shape.processAllTriangles(&walk, low - grow, high + grow);
+  walk.low = walk.p;
+  walk.high = walk.p;
+  walk.low.setMin(walk.q);
+  walk.high.setMax(walk.q);
+  walk.low -= grow;
+  walk.high += grow;
+  terrain_shape.processAllTriangles(&walk, walk.low, walk.high);
   result->refreshContactPoints();
 }
 
