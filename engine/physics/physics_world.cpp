@@ -41,7 +41,8 @@ PhysicsWorld::PhysicsWorld()
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       pair_filter_(std::make_unique<PairFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())) {
+                                                       configuration_.get())),
+      still_solids_(std::make_unique<btDbvt>()) {
   world_->setGravity(ToBt(gravity_));
   world_->getPairCache()->setOverlapFilterCallback(pair_filter_.get());
   // Still objects keep their broadphase boxes; the ones game code moves are refreshed when pushed.
@@ -52,8 +53,7 @@ PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world let go of it.
   for (auto& [object, watch] : watches_) watch->object->GetTransform().SetWatcher(nullptr);
   for (Collider* c : colliders_) {
-    if (c->standalone_) world_->removeCollisionObject(c->standalone_.get());
-    c->standalone_.reset();
+    DropStandalone(*c);
     c->attached_ = nullptr;
     c->resolved_ = false;
     c->world_ = nullptr;
@@ -175,10 +175,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   if (b.world_ != this) return;
   RemoveFromWorld(b);
   for (Collider* c : b.members_) {
-    if (c->standalone_) {
-      world_->removeCollisionObject(c->standalone_.get());  // its pairs were judged with the body
-      c->standalone_.reset();
-    }
+    DropStandalone(*c);  // its pairs were judged with the body
     c->attached_ = nullptr;
     if (c->resolved_) {
       c->resolved_ = false;
@@ -212,10 +209,7 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
 }
 
 void PhysicsWorld::Detach(Collider& c) {
-  if (c.standalone_) {
-    world_->removeCollisionObject(c.standalone_.get());
-    c.standalone_.reset();
-  }
+  DropStandalone(c);
   if (Rigidbody* body = c.attached_) {
     std::erase(body->members_, &c);
     for (Collider*& part : body->solids_) {
@@ -291,12 +285,22 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
   c.built_trigger_ = c.is_trigger;
   c.standalone_ = std::move(object);
   world_->addCollisionObject(c.standalone_.get());
+  if (!c.is_trigger && !c.attached_) IndexStillSolid(c);
 }
 
 void PhysicsWorld::RebuildStandalone(Collider& c) {
+  DropStandalone(c);
+  BuildStandalone(c);
+}
+
+void PhysicsWorld::DropStandalone(Collider& c) {
+  if (!c.standalone_) return;
+  if (c.still_leaf_) {
+    still_solids_->remove(c.still_leaf_);
+    c.still_leaf_ = nullptr;
+  }
   world_->removeCollisionObject(c.standalone_.get());
   c.standalone_.reset();
-  BuildStandalone(c);
 }
 
 bool PhysicsWorld::PushPose(Collider& c) {
@@ -313,6 +317,7 @@ bool PhysicsWorld::PushPose(Collider& c) {
   }
   Pose pose = ShapePose(c);
   c.standalone_->setWorldTransform(ToBt(pose.position, pose.rotation));
+  if (c.still_leaf_) ReindexStillSolid(c);
   if (c.standalone_->isActive()) return true;  // the step refreshes active objects' boxes
   world_->updateSingleAabb(c.standalone_.get());
   return false;

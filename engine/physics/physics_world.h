@@ -15,6 +15,7 @@
 #include "engine/physics/contact_tracker.h"
 
 struct btBroadphasePair;
+struct btDbvt;
 struct btCollisionAlgorithmCreateFunc;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
@@ -145,6 +146,15 @@ class PhysicsWorld : public EngineSystem {
   void Resolve(Collider& collider);
   void BuildStandalone(Collider& collider);
   void RebuildStandalone(Collider& collider);
+  // Takes the collider's Bullet object out of the world (and out of the index of still solids).
+  void DropStandalone(Collider& collider);
+  // Sweeps look through an index of their own holding only still solids: none of the bodies or triggers
+  // Bullet's broadphase would have them walk past.
+  void IndexStillSolid(Collider& collider);
+  void ReindexStillSolid(Collider& collider);
+  template <typename Callback>
+  void SweepStillSolids(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                        Callback& callback);
   bool RefreshShape(Collider& collider);
   void SyncBody(Rigidbody& body);
   void RebuildBody(Rigidbody& body);
@@ -184,6 +194,7 @@ class PhysicsWorld : public EngineSystem {
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btOverlapFilterCallback> pair_filter_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btDbvt> still_solids_;  // standalone colliders that are neither triggers nor on a body
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> unresolved_;       // to be placed: standing alone, or part of which body
