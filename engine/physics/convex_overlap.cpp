@@ -2,12 +2,18 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
 #include <BulletCollision/CollisionShapes/btConvexShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+#include <LinearMath/btAabbUtil2.h>
 
 #include <algorithm>
 #include <optional>
+
+#include "engine/physics/capsule_triangle.h"
 
 namespace wh {
 namespace {
@@ -66,16 +72,22 @@ btScalar SegmentBoxDistanceSquared(const btVector3& p, const btVector3& d, const
   return best;
 }
 
-// For a ball or capsule and a box: exact and far cheaper than GJK.
-std::optional<bool> RoundedSegmentMeetsBox(const btConvexShape& a, const btTransform& pose_a,
-                                           const btConvexShape& b, const btTransform& pose_b) {
-  if (b.getShapeType() != BOX_SHAPE_PROXYTYPE) return std::nullopt;
+// For a ball or capsule and a box or a triangle: exact and far cheaper than GJK. A box or triangle is its
+// core grown by its margin all round, as GJK sees it.
+std::optional<bool> RoundedSegmentMeets(const btConvexShape& a, const btTransform& pose_a,
+                                        const btConvexShape& b, const btTransform& pose_b) {
+  const int type = b.getShapeType();
+  if (type != BOX_SHAPE_PROXYTYPE && type != TRIANGLE_SHAPE_PROXYTYPE) return std::nullopt;
   const std::optional<RoundedSegment> segment = AsRoundedSegment(a, pose_a);
   if (!segment) return std::nullopt;
-  const auto& box = static_cast<const btBoxShape&>(b);
-  // The box is its core grown by its margin all round, as GJK sees it.
   const btVector3 p = pose_b.invXform(segment->p), q = pose_b.invXform(segment->q);
-  const btScalar reach = segment->radius + box.getMargin();
+  const btScalar reach = segment->radius + b.getMargin();
+  if (type == TRIANGLE_SHAPE_PROXYTYPE) {
+    const btVector3* corners = static_cast<const btTriangleShape&>(b).m_vertices1;
+    CapsuleTriangleContact contact;
+    return CapsuleMeetsTriangle(p, q, reach, corners[0], corners[1], corners[2], 0, contact);
+  }
+  const auto& box = static_cast<const btBoxShape&>(b);
   return SegmentBoxDistanceSquared(p, q - p, box.getHalfExtentsWithoutMargin()) <= reach * reach;
 }
 
@@ -83,8 +95,8 @@ std::optional<bool> RoundedSegmentMeetsBox(const btConvexShape& a, const btTrans
 
 bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& pose_a, const btConvexShape& b,
                          const btTransform& pose_b) {
-  if (std::optional<bool> meets = RoundedSegmentMeetsBox(a, pose_a, b, pose_b)) return *meets;
-  if (std::optional<bool> meets = RoundedSegmentMeetsBox(b, pose_b, a, pose_a)) return *meets;
+  if (std::optional<bool> meets = RoundedSegmentMeets(a, pose_a, b, pose_b)) return *meets;
+  if (std::optional<bool> meets = RoundedSegmentMeets(b, pose_b, a, pose_a)) return *meets;
   btVector3 guess = pose_b.getOrigin() - pose_a.getOrigin();
   if (guess.fuzzyZero()) guess.setValue(1, 0, 0);
   btGjkEpaSolver2::sResults result;
@@ -93,6 +105,32 @@ bool ConvexShapesOverlap(const btConvexShape& a, const btTransform& pose_a, cons
     return result.distance <= a.getMargin() + b.getMargin();
   }
   return true;  // the cores overlap (or GJK gave up on cores that touch)
+}
+
+bool ConvexMeetsTriangles(const btConvexShape& shape, const btTransform& pose, const btConcaveShape& ground,
+                          const btTransform& ground_pose) {
+  struct Walk final : btTriangleCallback {
+    void processTriangle(btVector3* corners, int, int) override {
+      if (met || !TestTriangleAgainstAabb2(corners, low, high)) return;
+      btTriangleShape triangle(corners[0], corners[1], corners[2]);
+      triangle.setMargin(margin);
+      met = ConvexShapesOverlap(*shape, pose, triangle, btTransform::getIdentity());
+    }
+    const btConvexShape* shape;
+    btTransform pose;  // in the ground's space, where its triangles are
+    btVector3 low, high;
+    btScalar margin;
+    bool met = false;
+  } walk;
+  walk.shape = &shape;
+  walk.pose = ground_pose.inverseTimes(pose);
+  walk.margin = ground.getMargin();
+  shape.getAabb(walk.pose, walk.low, walk.high);
+  const btVector3 grow(walk.margin, walk.margin, walk.margin);
+  walk.low -= grow;
+  walk.high += grow;
+  ground.processAllTriangles(&walk, walk.low, walk.high);
+  return walk.met;
 }
 
 }  // namespace wh

@@ -171,8 +171,8 @@ class PhysicsWorld : public EngineSystem {
   void KeepOnTerrain(Rigidbody& body);
   const TerrainCollider* TerrainUnder(const glm::vec3& point) const;
   void CollectContacts();
-  // Tests a broadphase pair with a trigger in it by GJK and reports the overlapping colliders; false leaves
-  // the pair to Bullet (a terrain has no convex parts).
+  // Tests a broadphase pair with a trigger in it (convex parts against each other or against the terrain's
+  // triangles) and reports the overlapping colliders; false leaves the pair to Bullet.
   bool TestTriggerPair(const btBroadphasePair& pair);
   static bool CollectConvexParts(const btCollisionObject& object, std::vector<ConvexPart>& parts);
   std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration& configuration);
