@@ -299,6 +299,7 @@ void PhysicsWorld::DropStandalone(Collider& c) {
     still_solids_->remove(c.still_leaf_);
     c.still_leaf_ = nullptr;
   }
+  std::erase(stale_bounds_, c.standalone_.get());
   world_->removeCollisionObject(c.standalone_.get());
   c.standalone_.reset();
 }
@@ -336,8 +337,8 @@ void PhysicsWorld::SyncPose(Collider& c, bool refresh_bounds) {
     if (!PushPose(c)) return;
     if (refresh_bounds && c.standalone_) {
       world_->updateSingleAabb(c.standalone_.get());
-    } else {
-      bounds_stale_ = true;
+    } else if (c.standalone_) {
+      stale_bounds_.push_back(c.standalone_.get());
     }
     return;
   }
@@ -366,7 +367,7 @@ void PhysicsWorld::SyncMoved(bool refresh_bounds, bool refresh_bodies) {
     if (refresh_bounds && refresh_bodies) {
       world_->updateSingleAabb(b->body_.get());
     } else {
-      bounds_stale_ = true;
+      stale_bounds_.push_back(b->body_.get());
     }
   }
   moved_.clear();
@@ -375,10 +376,9 @@ void PhysicsWorld::SyncMoved(bool refresh_bounds, bool refresh_bodies) {
 void PhysicsWorld::SyncForQuery(bool bodies_in_view) {
   SyncMoved(true, bodies_in_view);
   if (!unresolved_.empty() || rebuild_requested_) Sync();
-  if (bounds_stale_ && bodies_in_view) {
-    world_->updateAabbs();
-    bounds_stale_ = false;
-  }
+  if (!bodies_in_view) return;
+  for (btCollisionObject* object : stale_bounds_) world_->updateSingleAabb(object);
+  stale_bounds_.clear();
 }
 
 void PhysicsWorld::Sync() {
@@ -407,7 +407,7 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::PhysicsStep(float dt) {
   Sync();
   world_->stepSimulation(dt, 0);  // trigger pairs are tested in here, by TestTriggerPair
-  bounds_stale_ = false;
+  stale_bounds_.clear();
   WriteBack();
   CollectContacts();
   contacts_.Dispatch();

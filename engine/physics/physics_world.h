@@ -201,7 +201,9 @@ class PhysicsWorld : public EngineSystem {
   std::vector<TerrainCollider*> terrains_;  // registered terrains, for KeepOnTerrain
   ContactTracker contacts_;
   uint32_t next_serial_ = 1;
-  bool bounds_stale_ = false;       // a transform was pushed that Bullet's broadphase has not seen yet
+  // Objects whose pose was pushed since the step without Bullet's broadphase seeing it: the next ray cast
+  // refreshes their boxes (and only theirs), the next step every active object's.
+  std::vector<btCollisionObject*> stale_bounds_;
   bool rebuild_requested_ = false;  // a body's parts changed since the last Sync
   std::unordered_map<const Object*, std::unique_ptr<Watch>> watches_;
   std::vector<Watch*> moved_;
