@@ -175,8 +175,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     throw CommandLineError("--screenshot needs a window: leave out --headless and --automation");
   }
   if (out.screenshot && !out.frames) throw CommandLineError("--screenshot needs --frames N");
-  if (out.autoplay && (out.automation || out.screenshot)) {
-    throw CommandLineError("--autoplay plays by itself: leave out --automation and --screenshot");
+  if (out.autoplay && out.screenshot) {
+    throw CommandLineError("--autoplay plays by itself: leave out --screenshot");
   }
   CheckReplay(out, seen);
   return out;
@@ -196,7 +196,8 @@ std::string Usage() {
   --seconds S       run S seconds of game time, then end (not with --frames)
   --automation      read JSON commands on stdin, one reply line each on stdout (docs/automation.md)
   --autoplay        the autopilot plays the level through the player's inputs; headless it ends at the
-                    win (exit 0), or at a death or the end of --seconds (exit 4); F2 switches it in a window
+                    win (exit 0), or at a death or the end of --seconds (exit 4); F2 switches it in a window;
+                    with --automation it plays while the console's steps run, and the console ends the run
   --screenshot FILE render --frames N frames in a window, save the last one as PNG, then end
   --size WxH        window size; default: 1280x720
   --fullscreen      start fullscreen (F11 toggles)

@@ -200,7 +200,8 @@ int Run(CommandLine options) {
   if (options.level) StaticData::MissionLevel = *options.level;  // the level "game" starts with
   if (options.debug_panel) DebugToolsEnabled = true;
   Autopilot::Requested = options.autoplay;
-  Autopilot::QuitAtEnd = options.autoplay && !window;
+  // Under the console the run ends when the console does: a win or a death only shows in the log.
+  Autopilot::QuitAtEnd = options.autoplay && !window && !options.automation;
   if (window) {
     // The platform's address call; never a shell. Headless runs only log the addresses.
     engine.SetUrlOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
@@ -258,6 +259,7 @@ int Run(CommandLine options) {
     UiSystem& ui = platform.Ui();
     console.Hooks().click = [&ui](Object& object) { return ui.Click(object); };
     console.Hooks().stop_requested = StopSignalled;
+    console.Hooks().before_frame = AutopilotInput;
     if (window) {
       RenderSystem& render = platform.Render();
       Window* shown = window.get();

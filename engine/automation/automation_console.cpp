@@ -64,6 +64,7 @@ Json Step(Session& s, const CommandArgs& a) {
   }
   int64_t count = frames ? *frames : FramesCovering(*seconds, s.frame_seconds);
   for (int64_t i = 0; i < count && !s.engine.QuitRequested() && !StopRequested(s.hooks); ++i) {
+    if (s.hooks.before_frame) s.hooks.before_frame();
     s.engine.RunFrame(s.frame_seconds);
   }
   const Time& time = s.engine.GetTime();

@@ -31,6 +31,9 @@ struct AutomationHooks {
   // True once the process has been asked to stop (SIGTERM, SIGINT): a running `step` ends after the
   // current frame and no further command runs, even one already read into the input buffer.
   std::function<bool()> stop_requested;
+  // Runs before each frame of a `step`, where a device's input arrives: the input of a player other than
+  // the console (the autopilot) goes in here, so that it reaches the game exactly as in a run without it.
+  std::function<void()> before_frame;
 };
 
 // The number of frames of `frame_seconds` that cover `seconds` (the last one may overshoot).

@@ -86,6 +86,7 @@ void Autopilot::OnStart() {
   level_ = MainConroller::Instance();
   Remember();
   stuck_check_ = GetEngine().GetTime().time + 2;
+  Result = Outcome::Playing;  // each level's run has its own end, also when one process plays several
   if (Requested) SetActive(true);
 }
 

@@ -1,6 +1,6 @@
 // The autopilot as a whole program: a run it plays is recorded as input alone (the replay, which runs
 // without it, reaches the same end state), a run that ends before the win says why with exit status 4,
-// and it refuses to share the run with the console.
+// and under the automation console it plays while the console's steps run.
 #include <gtest/gtest.h>
 
 #include "game_process.h"
@@ -39,11 +39,45 @@ TEST(AutoplayTest, ARunThatEndsBeforeTheWinSaysWhy) {
   EXPECT_EQ(run.err.find("WIN"), std::string::npos);
 }
 
-TEST(AutoplayTest, ItDoesNotShareTheRunWithTheConsole) {
+// Under the console the autopilot plays while steps run, its input fed between frames as a device's is (so
+// the recorded session replays to the same end state), and a win does not end the run: the console does.
+TEST(AutoplayTest, UnderTheConsoleItPlaysWhileStepsRunAndTheConsoleEndsTheRun) {
   Scratch scratch;
-  Finished run = RunGame(scratch, {"--headless", "--autoplay", "--automation", "--data", DataDir()});
-  EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.err.find("--autoplay plays by itself"), std::string::npos) << run.err;
+  std::vector<std::string> args = {"--headless",
+                                   "--automation",
+                                   "--autoplay",
+                                   "--scene",
+                                   "game",
+                                   "--level",
+                                   "1",
+                                   "--dt",
+                                   "0.05",
+                                   "--prefs",
+                                   scratch / "prefs.sqlite",
+                                   "--data",
+                                   DataDir(),
+                                   "--record",
+                                   scratch / "run.rec"};
+  GameProcess game(scratch, args);
+  bool won = false;
+  int64_t frame = 0;
+  for (int chunk = 0; chunk < 30 && !won; ++chunk) {  // at most 300 s of game time
+    Json reply = game.Ok({{"cmd", "step"}, {"seconds", 10}});
+    ASSERT_EQ(reply["scene"], "game");
+    frame = reply["frame"].get<int64_t>();
+    won = game.Stderr().find("autoplay: level 1 won") != std::string::npos;
+  }
+  ASSERT_TRUE(won) << game.Stderr();
+  EXPECT_EQ(game.Ok({{"cmd", "step"}, {"frames", 20}})["frame"], frame + 20)
+      << "the run goes on after the win";
+  EXPECT_EQ(game.Ok({{"cmd", "prefs"}})["values"]["HigestLevel"], 2) << "the win is saved";
+  game.Ok({{"cmd", "quit"}});
+  ASSERT_EQ(game.Wait(), 0) << game.Stderr();
+  const std::string recording = ReadFile(scratch / "run.rec");
+  EXPECT_NE(recording.find("[\"stick\","), std::string::npos) << "its input is recorded";
+  Finished replayed = RunGame(scratch, {"--replay", scratch / "run.rec", "--data", DataDir()});
+  EXPECT_EQ(replayed.status, 0) << replayed.err;
+  EXPECT_NE(replayed.err.find("matches the recorded end state"), std::string::npos) << replayed.err;
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ TEST_F(CommandLineTest, ABadCommandLineExitsWithStatus2AndOneLine) {
       {{"--seconds", "-2"}, "--seconds expects a number from 0"},
       {{"--frames", "10", "--seconds", "1"}, "--frames and --seconds cannot be used together"},
       {{"--automation", "--frames", "3"}, "leave out --frames and --seconds"},
+      {{"--autoplay", "--screenshot", "a.png", "--frames", "1"}, "--autoplay plays by itself"},
       {{"--scene"}, "--scene needs a value"},
       {{"--scene", "../secrets"}, "--scene expects a scene name"},
       {{"--headless", "--headless"}, "--headless is given twice"},

@@ -1,6 +1,7 @@
-// The preference store under SIGKILL at random moments of a playing game: after every kill the file passes
-// SQLite's integrity check and holds the state of a frame no older than the last frame the game finished
-// before the kill. A short run of kills is part of the suite; tests/long/crash_test.sh runs a thousand
+// The preference store under SIGKILL at random moments of a game the autopilot plays: after every kill the
+// file passes SQLite's integrity check and holds the state of a frame no older than the last frame the game
+// finished before the kill. Each run starts on a random level (free play too) and now and then moves on to
+// the next one. A short run of kills is part of the suite; tests/long/crash_test.sh runs a thousand
 // (WH_CRASH_KILLS sets the number, WH_CRASH_SEED the random sequence).
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +18,7 @@ namespace wh::e2e {
 namespace {
 
 constexpr const char* kCounterKey = "CrashTest.Frame";  // the frame that wrote it; one write a frame
+constexpr double kFrameSeconds = 0.05;  // long frames, so that a run's few hundred frames see some play
 
 int EnvOr(const char* name, int fallback) {
   const char* text = std::getenv(name);
@@ -92,9 +94,9 @@ int64_t CounterOf(const Json& values) {
              : 0;
 }
 
-// One run of the game: frames are sent ahead, each as "write the frame's counter, one frame, show the
-// store", with the stick moved, other keys written and levels switched now and then; the run is killed at
-// a random moment and its replies read to the end.
+// One run of the game under the autopilot: frames are sent ahead, each as "write the frame's counter, one
+// frame, show the store", with other keys written and levels switched now and then; the run is killed at a
+// random moment and its replies read to the end.
 struct KilledRun {
   int64_t last_finished = 0;     // the last frame whose step reply came
   std::map<int64_t, Json> seen;  // the store as the console showed it after each finished frame
@@ -103,16 +105,16 @@ struct KilledRun {
 
 KilledRun PlayAndKill(const Scratch& scratch, std::mt19937& random, int64_t first_frame) {
   auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
-  int level = 1 + below(30);
-  GameProcess game(
-      scratch, {"--headless", "--automation", "--scene", "game", "--level", std::to_string(level), "--data",
-                DataDir(), "--prefs", scratch / "prefs.sqlite"});
+  const int level = below(31);  // 0 is free play
+  GameProcess game(scratch, {"--headless", "--automation", "--autoplay", "--scene", "game", "--level",
+                             std::to_string(level), "--dt", std::to_string(kFrameSeconds), "--data",
+                             DataDir(), "--prefs", scratch / "prefs.sqlite"});
   KilledRun run;
   run.last_finished = first_frame - 1;
-  int frames = 1 + below(120);
+  int frames = 1 + below(600);  // up to 30 s of game time: long enough for a hunt or a win
   run.frames_sent = frames;
   // Killed while starting, loading, playing or writing: anywhere up to about the time the frames take.
-  auto kill_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(below(1500));
+  auto kill_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(below(3000));
   int64_t frame = first_frame - 1;
   auto take = [&](const std::string& line) {
     Json reply = Json::parse(line, nullptr, false);
@@ -136,9 +138,6 @@ KilledRun PlayAndKill(const Scratch& scratch, std::mt19937& random, int64_t firs
   for (int i = 0; i < frames; ++i) {
     const int64_t sent = first_frame + i;
     if (!read_until(sent - 4)) break;
-    if (below(8) == 0) {
-      game.SendLine(Json({{"cmd", "stick"}, {"x", below(3) - 1}, {"y", below(3) - 1}}).dump());
-    }
     if (below(4) == 0) {
       std::string text(static_cast<size_t>(below(400)), static_cast<char>('a' + below(26)));
       game.SendLine(
@@ -168,7 +167,8 @@ TEST(CrashTest, EveryKillLeavesASoundStoreWithTheLastFinishedFrame) {
   Scratch scratch;
   const std::string path = scratch / "prefs.sqlite";
   int64_t next_frame = 1;
-  int exact = 0, in_flight = 0;
+  int exact = 0, in_flight = 0, game_wrote = 0;
+  Json game_keys = Json::object();  // what the game itself keeps in the store, as the last kill left it
   for (int kill = 1; kill <= kills; ++kill) {
     KilledRun run = PlayAndKill(scratch, random, next_frame);
     StoreFile store = ReadStore(path);
@@ -185,6 +185,12 @@ TEST(CrashTest, EveryKillLeavesASoundStoreWithTheLastFinishedFrame) {
     } else {
       ++in_flight;  // its frame committed but the kill came before its reply
     }
+    Json kept = store.values;
+    for (auto it = kept.begin(); it != kept.end();) {
+      it = it.key().rfind("CrashTest.", 0) == 0 ? kept.erase(it) : std::next(it);
+    }
+    if (kept != game_keys) ++game_wrote;
+    game_keys = std::move(kept);
     next_frame = std::max(next_frame, counter + 1);
     next_frame = std::max(next_frame, run.last_finished + 1);
     ASSERT_FALSE(std::filesystem::exists(path + ".wildhorn")) << "the store was taken for a foreign one";
@@ -194,8 +200,8 @@ TEST(CrashTest, EveryKillLeavesASoundStoreWithTheLastFinishedFrame) {
   }
   std::printf(
       "crash test: %d kills, %lld frames; %d stores matched the frame's shown state exactly, %d held a "
-      "frame committed just before the kill\n",
-      kills, static_cast<long long>(next_frame - 1), exact, in_flight);
+      "frame committed just before the kill; the game's own saves changed in %d runs\n",
+      kills, static_cast<long long>(next_frame - 1), exact, in_flight, game_wrote);
 }
 
 }  // namespace

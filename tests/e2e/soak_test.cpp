@@ -1,14 +1,15 @@
-// Soak: one game process plays level after level at a long frame time (levels 1 to 30, then the menu and
-// level 1 again) while its memory, its objects and its log are sampled. Memory stays flat, the object
-// count stays bounded and no log line repeats without bound. The suite runs a few game minutes;
-// tests/long/soak.sh runs 24 hours of game time (WH_SOAK_GAME_HOURS, WH_SOAK_LEVEL_MINUTES).
+// Soak: one game process under the autopilot plays level after level at a long frame time (levels 1 to 30,
+// then free play, then through the menu to level 1 again), each until it is won or lost or its time is up,
+// while its memory, its objects and its log are sampled. Memory stays flat, the object count stays bounded
+// and no log line repeats without bound. The suite runs 24 game minutes, half a minute a level at most (past
+// the last level, free play and on to level 1 again); tests/long/soak.sh runs 24 hours of game time
+// (WH_SOAK_GAME_HOURS, and WH_SOAK_LEVEL_MINUTES for the most a level may take).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <random>
 #include <regex>
 
 #include "game_process.h"
@@ -17,7 +18,7 @@ namespace wh::e2e {
 namespace {
 
 constexpr double kFrameSeconds = 0.05;  // the game's own upper range of frame times, for speed
-constexpr int kChunkFrames = 300;       // between samples: 15 s of game time, well inside the log ring
+constexpr int kChunkFrames = 300;       // between log reads: 15 s of game time, well inside the log ring
 
 double EnvOr(const char* name, double fallback) {
   const char* text = std::getenv(name);
@@ -47,29 +48,28 @@ struct Sample {
 };
 
 TEST(SoakTest, LoopingLevelsKeepsMemoryPoolsAndLogBounded) {
-  const double game_hours = EnvOr("WH_SOAK_GAME_HOURS", 0.1);
+  const double game_hours = EnvOr("WH_SOAK_GAME_HOURS", 0.4);
   const double level_minutes = EnvOr("WH_SOAK_LEVEL_MINUTES", 0.5);
   const int64_t total_frames = static_cast<int64_t>(game_hours * 3600 / kFrameSeconds);
   const int64_t level_frames =
       std::max<int64_t>(kChunkFrames, static_cast<int64_t>(level_minutes * 60 / kFrameSeconds));
   Scratch scratch;
   GameProcess game(scratch,
-                   {"--headless", "--automation", "--scene", "game", "--level", "1", "--dt",
+                   {"--headless", "--automation", "--autoplay", "--scene", "game", "--level", "1", "--dt",
                     std::to_string(kFrameSeconds), "--data", DataDir(), "--prefs", scratch / "prefs.sqlite"});
-  std::mt19937 random(1);
-  auto below = [&random](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
   std::vector<Sample> samples;
   std::map<std::string, size_t> shapes;  // log line shape -> count
   int64_t log_next = 0;
   size_t log_lines = 0, lost_lines = 0;  // lost: gone from the console's ring before they were read
-  int level = 1, levels_played = 1;
+  int level = 1, levels_played = 1, won = 0, lost = 0, timed_out = 0;
+  int64_t level_start = 0;
   const auto start = std::chrono::steady_clock::now();
   const int pid = static_cast<int>(game.Pid());
 
   for (int64_t frame = 0; frame < total_frames;) {
-    game.Ok({{"cmd", "stick"}, {"x", below(3) - 1}, {"y", below(3) - 1}});
     game.Ok({{"cmd", "step"}, {"frames", kChunkFrames}});
     frame += kChunkFrames;
+    bool ended = false;  // the autopilot won the level (or free play's quest) or lost it
     Json log = game.Ok({{"cmd", "log"}, {"since", log_next}});
     if (log_next > 0 && !log["lines"].empty()) {  // line numbers start at 1
       lost_lines += static_cast<size_t>(log["lines"][0]["n"].get<int64_t>() - log_next);
@@ -77,29 +77,38 @@ TEST(SoakTest, LoopingLevelsKeepsMemoryPoolsAndLogBounded) {
     // Debug lines are the per-frame channel by design: only the ring and a --debug-log file take them.
     for (const Json& line : log["lines"]) {
       if (line["level"] == "debug") continue;
-      ++shapes[Shape(line["text"].get<std::string>())];
+      const std::string& text = line["text"].get_ref<const std::string&>();
+      ++shapes[Shape(text)];
       ++log_lines;
+      if (text.rfind("autoplay: level", 0) == 0 && text.find(" won after ") != std::string::npos) {
+        ++won, ended = true;
+      } else if (text.rfind("autoplay: free play's quest done", 0) == 0) {
+        ++won, ended = true;
+      } else if (text.rfind("autoplay: the animal died", 0) == 0) {
+        ++lost, ended = true;
+      }
     }
     log_next = log["next"].get<int64_t>();
-    if (frame % level_frames >= kChunkFrames) continue;  // the level goes on
+    if (!ended && frame - level_start < level_frames) continue;  // the level goes on
+    if (!ended) ++timed_out;
     Json tree = game.Ok({{"cmd", "tree"}})["objects"];
     size_t pool = static_cast<size_t>(std::count_if(tree.begin(), tree.end(), [](const Json& object) {
       return object["path"].get<std::string>().rfind("Pull/", 0) == 0;
     }));
     samples.push_back({frame * kFrameSeconds / 60, RssKb(pid), tree.size(), pool, log_lines});
-    if (level < 30) {
+    if (level >= 1 && level < 30) {
       game.Call("GameController", "MainConroller", "NextLevel");
       ++level;
-    } else {  // back to the menu, and level 1 as the host starts it after a video
+    } else {  // through the menu to free play after the last level, and to level 1 after free play
       game.Call("GameController", "MainConroller", "Menu");
       game.Ok({{"cmd", "step"}, {"frames", 2}});
-      game.Ok(
-          {{"cmd", "host"}, {"object", "MenuController"}, {"method", "LevelVideo_CallBack"}, {"arg", "1"}});
-      level = 1;
+      level = level == 0 ? 1 : 0;
+      game.Call("MenuController", "MenuController", "LoadLevel", Json::array({level}));
     }
     game.Ok({{"cmd", "step"}, {"frames", 2}});
     ++levels_played;
     ASSERT_EQ(game.Ok({{"cmd", "step"}, {"frames", 1}})["scene"], "game");
+    level_start = frame;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   game.Send({{"cmd", "quit"}});
@@ -137,12 +146,12 @@ TEST(SoakTest, LoopingLevelsKeepsMemoryPoolsAndLogBounded) {
   EXPECT_LE(late_lines, 2 * early_lines + 200) << "the log grows faster than at the start";
 
   std::printf(
-      "soak: %.2f h of game time in %.0f s, %d levels; RSS %ld kB after the first level, %ld kB at the "
-      "end (max %ld kB in the first quarter, %ld kB in the last); objects %zu..%zu, pools %zu..%zu; %zu "
-      "log lines, most often (%zu) \"%s\"\n",
-      game_minutes / 60, wall, levels_played, samples.front().rss_kb, samples.back().rss_kb, warm_rss,
-      late_rss, warm_objects, late_objects, warm_pool, late_pool, log_lines, top_count,
-      top_shape.substr(0, 80).c_str());
+      "soak: %.2f h of game time in %.0f s, %d levels (%d won, %d lost, %d out of time); RSS %ld kB after "
+      "the first level, %ld kB at the end (max %ld kB in the first quarter, %ld kB in the last); objects "
+      "%zu..%zu, pools %zu..%zu; %zu log lines, most often (%zu) \"%s\"\n",
+      game_minutes / 60, wall, levels_played, won, lost, timed_out, samples.front().rss_kb,
+      samples.back().rss_kb, warm_rss, late_rss, warm_objects, late_objects, warm_pool, late_pool, log_lines,
+      top_count, top_shape.substr(0, 80).c_str());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# A thousand SIGKILLs at random moments of a playing game on one preference store; after each one the
-# store must pass its integrity check and hold the last frame finished before the kill.
+# A thousand SIGKILLs at random moments of a game the autopilot plays, on one preference store; after each
+# one the store must pass its integrity check and hold the last frame finished before the kill.
 #   tests/long/crash_test.sh [KILLS] [SEED]     (defaults: 1000, 1; needs build/test_e2e)
 set -euo pipefail
 cd "$(dirname "$0")/../../build"
