@@ -141,5 +141,28 @@ TEST_F(PhysicsTest, LyingCapsulesRestOnASlopedTerrain) {
   EXPECT_THAT(Lines(), ::testing::IsSupersetOf({"Early: collide Ground", "Late: collide Ground"}));
 }
 
+// A body made of two capsules (Bullet meets each part of the compound on its own) lands level on flat ground,
+// each part's journal naming the ground.
+TEST_F(PhysicsTest, ABodyOfTwoCapsulesRestsOnTheTerrain) {
+  Terrain([](float, float) { return 0.0f; });
+  Object& cart = Make("Cart", {0, 2, 0});
+  AddBody(cart).freeze_rotation_x = true;
+  cart.GetComponent<Rigidbody>()->freeze_rotation_z = true;
+  cart.AddComponent<ContactJournal>();
+  for (float x : {-1.0f, 1.0f}) {
+    Object& axle = Make(x < 0 ? "Front" : "Back", {x, 0, 0}, &cart);
+    auto& capsule = axle.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.6f;
+    capsule.direction = CapsuleAxis::Z;
+  }
+  Step(150);
+  const glm::vec3 p = cart.GetTransform().Position();
+  EXPECT_NEAR(p.y, 0.3f, 0.02f);
+  EXPECT_NEAR(p.x, 0.0f, 0.02f);
+  EXPECT_NEAR(glm::length(cart.GetComponent<Rigidbody>()->velocity), 0.0f, 0.05f);
+  EXPECT_THAT(Lines(), ::testing::Contains("Cart: collide Ground"));
+}
+
 }  // namespace
 }  // namespace wh::testing
