@@ -107,7 +107,10 @@ const AnimatorController* Animator::Controller() { return Ready() ? controller_.
 
 // ---- events ----
 
-void Animator::SendEvent(std::string_view operation) { SendEvent(operation, nullptr); }
+void Animator::SendEvent(std::string_view operation) {
+  static const Json kNullArgument = Json::array({nullptr});  // built once: an event a frame allocates nothing
+  Deliver(NameId::Find(operation), kNullArgument);
+}
 
 void Animator::SendEvent(std::string_view operation, const Json& argument) {
   Deliver(NameId::Find(operation), Json::array({argument}));

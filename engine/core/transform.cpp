@@ -45,6 +45,8 @@ void Transform::MarkWorldStale() {
   if (world_stale_) return;
   world_stale_ = true;
   if (watcher_) watcher_->WorldPoseStale(*this);
+  if (!fresh_below_) return;  // nothing below was rebuilt since the last walk: all of it is stale still
+  fresh_below_ = false;
   for (auto& child : owner_.Children()) child->GetTransform().MarkWorldStale();
 }
 
@@ -57,6 +59,7 @@ void Transform::RebuildWorld() const {
   local[2] *= local_scale_.z;
   local[3] = glm::vec4(local_position_, 1.0f);
   if (const Transform* parent = Parent()) {
+    parent->fresh_below_ = true;
     world_ = parent->LocalToWorld() * local;
     world_rotation_ = parent->Rotation() * local_rotation_;
     world_scale_ = parent->LossyScale() * local_scale_;

@@ -119,6 +119,9 @@ class Transform {
 
   // The world pose, rebuilt on the first read after a change.
   mutable bool world_stale_ = true;
+  // False while every transform below is known to be stale (a walk marked them and none has been rebuilt
+  // since): marking this one stale then need not visit them. A rebuild sets its parent's.
+  mutable bool fresh_below_ = true;
   mutable bool inverse_stale_ = true;
   mutable uint64_t world_version_ = 0;
   mutable glm::mat4 world_{1.0f};

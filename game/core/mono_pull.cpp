@@ -136,6 +136,11 @@ Object* MonoPull::Get(const std::string& key) const {
   return it == aux.end() ? nullptr : it->second.Get();
 }
 
+size_t MonoPull::FreeCount(const std::string& key) const {
+  int k = KeyIndex(key);
+  return k < 0 ? 0 : free[static_cast<size_t>(k)].size();
+}
+
 void MonoPull::PrintHash() const {
   std::string text;
   for (const auto& [name, nodes] : hash) {

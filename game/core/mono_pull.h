@@ -49,6 +49,8 @@ class MonoPull : public Component {
   PullNode* Extend(const std::string& key);
   // The template of `key`, or null.
   Object* Get(const std::string& key) const;
+  // How many entries of `key` are free, one whose object was destroyed included (0 for an unknown key).
+  size_t FreeCount(const std::string& key) const;
   void PrintHash() const;
 
   // Designer commands.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,8 +19,9 @@ class AnimationEventRef : public Component {
 
   static void Describe(TypeBuilder<AnimationEventRef>& t);
 
-  // Replaces the registered callbacks.
-  void Init(std::vector<Callback> callbacks) { MethodsToCall = std::move(callbacks); }
+  // Replaces the registered callbacks, in the storage of the ones before (a pooled creature registers its
+  // callback on every placing).
+  void Init(std::initializer_list<Callback> callbacks) { MethodsToCall.assign(callbacks); }
 
   // Slot N calls the N-th callback when at least N are registered, and does nothing otherwise.
   void Method1() { CallSlot(1); }

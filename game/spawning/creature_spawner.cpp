@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <glm/gtx/norm.hpp>
 #include <limits>
+#include <map>
 
+#include "engine/animation/animator.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/type_registry.h"
@@ -62,7 +64,9 @@ void CreatureSpawner::Describe(TypeBuilder<CreatureSpawner>& t) {
 void CreatureSpawner::Init() {
   objects_spawned.clear();
   all_inited_npc.clear();
+  spare_nodes.clear();
   pull = MonoPull::Instance();
+  KeepSparesForPopulation();
   MainConroller* level = MainConroller::Instance();
   player = level && level->player ? &level->player->GetObject() : nullptr;
   StopRoutine("cr_SpawnCD");  // one cycle, also when started again
@@ -140,22 +144,82 @@ NPCBehaviour* CreatureSpawner::Spawn(std::string requested) {
 
   NPCNode* node = NodeOf(*obj);
   if (!node) {
-    auto made = std::make_unique<NPCNode>();
-    made->name = obj->Name();
-    made->obj = obj;
-    made->pull_key = pull_key;
-    made->npc = npc;
+    auto spare = spare_nodes.find(obj);
+    std::unique_ptr<NPCNode> made;
+    if (spare != spare_nodes.end()) {
+      made = std::move(spare->second);
+      made->pull_key = pull_key;
+      spare_nodes.erase(spare);
+    } else {
+      made = MakeNode(*obj, *npc, pull_key);
+    }
     node = made.get();
     all_inited_npc.push_back(std::move(made));
-    npc->OnDeath.Subscribe(this, &CreatureSpawner::OnNPCDie);
-    npc->OnEat.Subscribe(this, &CreatureSpawner::OnNPCEaten);
-    node->inited = true;
     OnInit.Raise(npc);
   }
   objects_spawned.push_back(node);
+  if (pull->FreeCount(pull_key) == 0) {
+    KeepSpares(pull_key, std::max<size_t>(2, pull->Entries(pull_key)->size() / 2));
+  }
   npc->Init();
   OnSpawn.Raise(npc);
   return npc;
+}
+
+std::unique_ptr<CreatureSpawner::NPCNode> CreatureSpawner::MakeNode(Object& obj, NPCBehaviour& npc,
+                                                                    const std::string& pull_key) {
+  auto node = std::make_unique<NPCNode>();
+  node->name = obj.Name();
+  node->obj = &obj;
+  node->pull_key = pull_key;
+  node->npc = &npc;
+  npc.OnDeath.Subscribe(this, &CreatureSpawner::OnNPCDie);
+  npc.OnEat.Subscribe(this, &CreatureSpawner::OnNPCEaten);
+  node->inited = true;
+  return node;
+}
+
+void CreatureSpawner::KeepSparesForPopulation() {
+  // A key's share of the population is taken as its share of the layers' lists; the default key has one
+  // place at least.
+  std::map<std::string, int> places;
+  int total = 0;
+  if (SL) {
+    for (const SpawnedLayers& layer : SL->Keys) {
+      for (const std::string& pull_key : layer.Keys) ++places[pull_key], ++total;
+    }
+  }
+  if (places[default_key] == 0) ++places[default_key], ++total;
+  const int population = std::max(max_objects, 0);
+  for (const auto& [pull_key, count] : places) {
+    const std::vector<MonoPull::PullNode>* entries = pull ? pull->Entries(pull_key) : nullptr;
+    if (!entries) continue;
+    for (const MonoPull::PullNode& entry : *entries) {  // the objects placed in the pool in advance
+      if (!entry.active && entry.obj && !spare_nodes.contains(entry.obj.Get())) {
+        MakeReady(entry.obj.Get(), pull_key);
+      }
+    }
+    const int share = (3 * population * count + 2 * total - 1) / (2 * total);  // one and a half, rounded up
+    KeepSpares(pull_key, static_cast<size_t>(std::min(population, share + 1)));
+  }
+}
+
+bool CreatureSpawner::MakeReady(Object* obj, const std::string& pull_key) {
+  NPCBehaviour* npc = obj ? obj->GetComponent<NPCBehaviour>() : nullptr;
+  if (!npc) return false;
+  if (Animator* animator = obj->GetComponentInChildren<Animator>(true)) animator->Controller();  // loads it
+  spare_nodes.emplace(obj, MakeNode(*obj, *npc, pull_key));
+  return true;
+}
+
+void CreatureSpawner::KeepSpares(const std::string& pull_key, size_t wanted) {
+  if (!pull || !pull->Get(pull_key)) return;
+  while (pull->FreeCount(pull_key) < wanted) {
+    MonoPull::PullNode* entry = pull->Extend(pull_key);
+    if (!MakeReady(entry ? entry->obj.Get() : nullptr, pull_key)) break;
+  }
+  all_inited_npc.reserve(all_inited_npc.size() + spare_nodes.size());
+  objects_spawned.reserve(all_inited_npc.capacity());
 }
 
 CreatureSpawner::NPCNode* CreatureSpawner::NodeOf(const Object& obj) {
@@ -203,7 +267,11 @@ void CreatureSpawner::ReturnInPull(NPCNode* node) {
   if (it != objects_spawned.end()) objects_spawned.erase(it);
 }
 
-void CreatureSpawner::OnNPCDie(NPCBehaviour* sender) { OnDeath.Raise(sender); }
+void CreatureSpawner::OnNPCDie(NPCBehaviour* sender) {
+  // A spare this spawner has never placed can die only under the other spawner of the level.
+  if (sender && spare_nodes.contains(&sender->GetObject())) return;
+  OnDeath.Raise(sender);
+}
 
 void CreatureSpawner::OnNPCEaten(Food* sender) {
   if (!sender) return;
@@ -221,12 +289,14 @@ void CreatureSpawner::OnFrame() {
 }
 
 void CreatureSpawner::OnDestroy() {
-  for (const auto& node : all_inited_npc) {
-    if (NPCBehaviour* npc = node->NPC()) {
+  auto unsubscribe = [this](const NPCNode& node) {
+    if (NPCBehaviour* npc = node.NPC()) {
       npc->OnDeath.UnsubscribeAll(this);
       npc->OnEat.UnsubscribeAll(this);
     }
-  }
+  };
+  for (const auto& node : all_inited_npc) unsubscribe(*node);
+  for (const auto& [obj, node] : spare_nodes) unsubscribe(*node);
 }
 
 }  // namespace wh

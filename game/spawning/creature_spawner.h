@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -90,10 +91,25 @@ class CreatureSpawner : public Component {
   // The random point of `mask`'s boxes and a key from that layer's list (or `key` when given).
   SpawnPoint FromDefaultLayer(const std::string* key);
   NPCNode* NodeOf(const Object& obj);
+  // The node of `obj`, made now with the spawner's subscriptions on its creature.
+  std::unique_ptr<NPCNode> MakeNode(Object& obj, NPCBehaviour& npc, const std::string& pull_key);
+  // Makes a pooled object ready for its first placing: node, subscriptions, animator loaded. False when it
+  // is no creature.
+  bool MakeReady(Object* obj, const std::string& pull_key);
+  // Adds spare creatures of `pull_key` to the pool until `wanted` of them are free, each made ready. The
+  // spawner keeps spares of every key it may draw from the start, and half a key's number more whenever it
+  // takes the key's last free one: a population that shifts between kinds then takes spares instead of
+  // copying templates while the game runs.
+  void KeepSpares(const std::string& pull_key, size_t wanted);
+  // At the start: for every key the spawn locations list, its objects placed in the pool made ready, and
+  // spares for one and a half times its share of `max_objects`, and one more.
+  void KeepSparesForPopulation();
 
   Ref<MonoPull> pull;
   std::vector<NPCNode*> objects_spawned;  // nodes of all_inited_npc
   std::vector<std::unique_ptr<NPCNode>> all_inited_npc;
+  // Nodes of spares never placed yet: not handled until their first placing.
+  std::unordered_map<const Object*, std::unique_ptr<NPCNode>> spare_nodes;
   Ref<Object> player;
   std::vector<NPCBehaviour*> spawned_view;  // GetSpawnedObjects' answer, kept to reuse its storage
 };

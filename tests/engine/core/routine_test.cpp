@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
+
 #include "engine/core/event.h"
 #include "test_components.h"
-
-#include <gtest/gtest.h>
 
 namespace wh::testing {
 namespace {
@@ -11,7 +11,9 @@ constexpr float kFrame = 0.1f;
 class Routines : public ::testing::Test {
  protected:
   void SetUp() override { RegisterTestTypes(); }
-  Runner& MakeRunner(const std::string& name = "R") { return engine.CreateObject(name).AddComponent<Runner>(); }
+  Runner& MakeRunner(const std::string& name = "R") {
+    return engine.CreateObject(name).AddComponent<Runner>();
+  }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine.RunFrame(kFrame);
   }
@@ -49,6 +51,21 @@ TEST_F(Routines, GameTimeWaitsStandStillAtTimeScaleZeroWhileUnscaledGoOn) {
   engine.GetTime().time_scale = 1;
   Frames(5);
   EXPECT_EQ(r.steps, 3);
+}
+
+TEST_F(Routines, GameTimeWaitsDueInOneFrameResumeInTheOrderTheyBeganNotByTheirEnd) {
+  Runner& r = MakeRunner();
+  std::vector<std::string> woke;
+  r.StartRoutine("a", r.WaitThenLog(0.25f, &woke, "a"));
+  r.StartRoutine("stopped", r.WaitThenLog(0.01f, &woke, "stopped"));
+  r.StartRoutine("b", r.WaitThenLog(0.05f, &woke, "b"));
+  r.StartRoutine("c", r.WaitThenLog(0.15f, &woke, "c"));
+  r.StartRoutine("later", r.WaitThenLog(0.5f, &woke, "later"));
+  r.StopRoutine("stopped");
+  engine.RunFrame(0.3f);
+  EXPECT_EQ(woke, (std::vector<std::string>{"a", "b", "c"}));
+  Frames(2);
+  EXPECT_EQ(woke.back(), "later");
 }
 
 TEST_F(Routines, StopByNameStopsEveryRoutineOfThatNameOnThatComponentOnly) {

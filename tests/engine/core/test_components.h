@@ -1,9 +1,6 @@
 // Component types used by the core tests: each records what happens to it in a shared journal.
 #pragma once
 
-#include "engine/core/engine.h"
-#include "engine/core/type_registry.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +9,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/type_registry.h"
 
 namespace wh::testing {
 
@@ -80,6 +80,11 @@ class Runner : public Component {
       co_await WaitSeconds{seconds};
       ++steps;
     }
+  }
+  // Waits `seconds` of game time, then adds `name` to `log`.
+  Routine WaitThenLog(float seconds, std::vector<std::string>* log, std::string name) {
+    co_await WaitSeconds{seconds};
+    log->push_back(name);
   }
   Routine EveryUnscaled(float seconds) {
     while (true) {

@@ -116,6 +116,18 @@ TEST(Transforms, KeptWorldPoseFollowsEveryChangeAboveIt) {
        }},
       {"middle made a root, local kept",
        [](Engine&, Object&, Object& mid, Object&) { mid.SetParent(nullptr, false); }},
+      {"root moved twice, the middle read between",
+       [](Engine&, Object& root, Object& mid, Object&) {
+         root.GetTransform().SetPosition({4, 5, 6});
+         (void)mid.GetTransform().Position();
+         root.GetTransform().SetPosition({-2, 0, 1});
+       }},
+      {"root moved twice, the leaf read between",
+       [](Engine&, Object& root, Object&, Object& leaf) {
+         root.GetTransform().SetPosition({4, 5, 6});
+         (void)leaf.GetTransform().Position();
+         root.GetTransform().Rotate({0, 1, 0}, 25);
+       }},
       {"root under a moved object",
        [](Engine& e, Object& root, Object&, Object&) {
          Object& holder = e.CreateObject("holder");

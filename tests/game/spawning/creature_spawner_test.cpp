@@ -3,6 +3,7 @@
 #include <glm/gtx/norm.hpp>
 
 #include "engine/physics/box_collider.h"
+#include "game/core/mono_pull.h"
 #include "game/spawning/spawn_locations.h"
 #include "tests/game/player/player_fixture.h"
 
@@ -160,6 +161,33 @@ TEST_F(SpawnerTest, FindWithKeyGivesTheNearestLivingOneOrSpawnsOne) {
   second->TakeDamage(1000);
   EXPECT_EQ(spawner->FindWithKey("Wolf"), found) << "the dead do not count";
   EXPECT_EQ(spawner->GetNPCWithNeededKey("Wolf"), std::vector<NPCBehaviour*>{found});
+}
+
+TEST_F(SpawnerTest, SparesOfEveryKeyAreMadeAheadAndAgainWhenTheLastIsTaken) {
+  StartWithBoxes(12);
+  spawner->max_objects = 4;
+  spawner->Init();
+  MonoPull& pool = *engine().FindComponent<MonoPull>();
+  // Zebra and Wolf each have half of the layers' places: 1.5 x 2 creatures, and one more.
+  ASSERT_EQ(pool.FreeCount("Zebra"), 4u);
+  ASSERT_EQ(pool.FreeCount("Wolf"), 4u);
+  const size_t made = pool.Entries("Zebra")->size();
+  std::vector<NPCBehaviour*> deaths;
+  spawner->OnDeath.Subscribe([&](NPCBehaviour* n) { deaths.push_back(n); });
+  for (int i = 0; i < 3; ++i) ASSERT_NE(spawner->Spawn("Zebra"), nullptr);
+  EXPECT_EQ(pool.Entries("Zebra")->size(), made) << "taken from the spares";
+  EXPECT_EQ(spawner->HandledCount(), 3u) << "a spare counts once it is placed";
+  // A spare that dies before this spawner placed it (under the other spawner of the level) is not its death.
+  NPCBehaviour* spare = pool.Entries("Zebra")->back().obj->GetComponent<NPCBehaviour>();
+  spare->GetObject().SetActive(true);
+  spare->Init();  // as that spawner places it
+  spare->TakeDamage(1000);
+  ASSERT_TRUE(spare->Dead());
+  EXPECT_TRUE(deaths.empty());
+  ASSERT_NE(spawner->Spawn("Zebra"), nullptr);
+  EXPECT_EQ(pool.FreeCount("Zebra"), 2u) << "the last free one taken: half the key's number more";
+  spawner->SpawnedNodes().back()->NPC()->TakeDamage(1000);
+  EXPECT_EQ(deaths.size(), 1u);
 }
 
 TEST(SpawnLocations, ContainsLayerMatchesOnlyARowOfExactlyThatLayer) {
