@@ -11,6 +11,7 @@
 
 class btCollisionObject;
 class btCollisionShape;
+struct btDbvtNode;
 
 namespace wh {
 
@@ -66,6 +67,7 @@ class Collider : public Component {
   bool reported_missing_world_ = false;
   std::shared_ptr<btCollisionShape> shape_;
   std::unique_ptr<btCollisionObject> standalone_;  // when not part of a rigid body's shape
+  btDbvtNode* still_leaf_ = nullptr;               // in the world's index of still solids, for sweeps
   bool built_trigger_ = false;
   glm::vec3 built_center_{0.0f};
   glm::vec3 built_scale_{1.0f};

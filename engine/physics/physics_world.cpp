@@ -41,7 +41,8 @@ PhysicsWorld::PhysicsWorld()
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
       pair_filter_(std::make_unique<PairFilter>()),
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       configuration_.get())) {
+                                                       configuration_.get())),
+      still_solids_(std::make_unique<btDbvt>()) {
   world_->setGravity(ToBt(gravity_));
   world_->getPairCache()->setOverlapFilterCallback(pair_filter_.get());
   // Still objects keep their broadphase boxes; the ones game code moves are refreshed when pushed.
@@ -52,8 +53,7 @@ PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world let go of it.
   for (auto& [object, watch] : watches_) watch->object->GetTransform().SetWatcher(nullptr);
   for (Collider* c : colliders_) {
-    if (c->standalone_) world_->removeCollisionObject(c->standalone_.get());
-    c->standalone_.reset();
+    DropStandalone(*c);
     c->attached_ = nullptr;
     c->resolved_ = false;
     c->world_ = nullptr;
@@ -175,10 +175,7 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   if (b.world_ != this) return;
   RemoveFromWorld(b);
   for (Collider* c : b.members_) {
-    if (c->standalone_) {
-      world_->removeCollisionObject(c->standalone_.get());  // its pairs were judged with the body
-      c->standalone_.reset();
-    }
+    DropStandalone(*c);  // its pairs were judged with the body
     c->attached_ = nullptr;
     if (c->resolved_) {
       c->resolved_ = false;
@@ -212,10 +209,7 @@ Rigidbody* PhysicsWorld::FindBody(const Collider& c) const {
 }
 
 void PhysicsWorld::Detach(Collider& c) {
-  if (c.standalone_) {
-    world_->removeCollisionObject(c.standalone_.get());
-    c.standalone_.reset();
-  }
+  DropStandalone(c);
   if (Rigidbody* body = c.attached_) {
     std::erase(body->members_, &c);
     for (Collider*& part : body->solids_) {
@@ -291,12 +285,23 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
   c.built_trigger_ = c.is_trigger;
   c.standalone_ = std::move(object);
   world_->addCollisionObject(c.standalone_.get());
+  if (!c.is_trigger && !c.attached_) IndexStillSolid(c);
 }
 
 void PhysicsWorld::RebuildStandalone(Collider& c) {
+  DropStandalone(c);
+  BuildStandalone(c);
+}
+
+void PhysicsWorld::DropStandalone(Collider& c) {
+  if (!c.standalone_) return;
+  if (c.still_leaf_) {
+    still_solids_->remove(c.still_leaf_);
+    c.still_leaf_ = nullptr;
+  }
+  std::erase(stale_bounds_, c.standalone_.get());
   world_->removeCollisionObject(c.standalone_.get());
   c.standalone_.reset();
-  BuildStandalone(c);
 }
 
 bool PhysicsWorld::PushPose(Collider& c) {
@@ -313,6 +318,7 @@ bool PhysicsWorld::PushPose(Collider& c) {
   }
   Pose pose = ShapePose(c);
   c.standalone_->setWorldTransform(ToBt(pose.position, pose.rotation));
+  if (c.still_leaf_) ReindexStillSolid(c);
   if (c.standalone_->isActive()) return true;  // the step refreshes active objects' boxes
   world_->updateSingleAabb(c.standalone_.get());
   return false;
@@ -331,8 +337,8 @@ void PhysicsWorld::SyncPose(Collider& c, bool refresh_bounds) {
     if (!PushPose(c)) return;
     if (refresh_bounds && c.standalone_) {
       world_->updateSingleAabb(c.standalone_.get());
-    } else {
-      bounds_stale_ = true;
+    } else if (c.standalone_) {
+      stale_bounds_.push_back(c.standalone_.get());
     }
     return;
   }
@@ -361,7 +367,7 @@ void PhysicsWorld::SyncMoved(bool refresh_bounds, bool refresh_bodies) {
     if (refresh_bounds && refresh_bodies) {
       world_->updateSingleAabb(b->body_.get());
     } else {
-      bounds_stale_ = true;
+      stale_bounds_.push_back(b->body_.get());
     }
   }
   moved_.clear();
@@ -370,10 +376,9 @@ void PhysicsWorld::SyncMoved(bool refresh_bounds, bool refresh_bodies) {
 void PhysicsWorld::SyncForQuery(bool bodies_in_view) {
   SyncMoved(true, bodies_in_view);
   if (!unresolved_.empty() || rebuild_requested_) Sync();
-  if (bounds_stale_ && bodies_in_view) {
-    world_->updateAabbs();
-    bounds_stale_ = false;
-  }
+  if (!bodies_in_view) return;
+  for (btCollisionObject* object : stale_bounds_) world_->updateSingleAabb(object);
+  stale_bounds_.clear();
 }
 
 void PhysicsWorld::Sync() {
@@ -402,7 +407,7 @@ void PhysicsWorld::Sync() {
 void PhysicsWorld::PhysicsStep(float dt) {
   Sync();
   world_->stepSimulation(dt, 0);  // trigger pairs are tested in here, by TestTriggerPair
-  bounds_stale_ = false;
+  stale_bounds_.clear();
   WriteBack();
   CollectContacts();
   contacts_.Dispatch();

@@ -15,6 +15,8 @@
 #include "engine/physics/contact_tracker.h"
 
 struct btBroadphasePair;
+struct btDbvt;
+struct btCollisionAlgorithmCreateFunc;
 class btBroadphaseInterface;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
@@ -144,6 +146,15 @@ class PhysicsWorld : public EngineSystem {
   void Resolve(Collider& collider);
   void BuildStandalone(Collider& collider);
   void RebuildStandalone(Collider& collider);
+  // Takes the collider's Bullet object out of the world (and out of the index of still solids).
+  void DropStandalone(Collider& collider);
+  // Sweeps look through an index of their own holding only still solids: none of the bodies or triggers
+  // Bullet's broadphase would have them walk past.
+  void IndexStillSolid(Collider& collider);
+  void ReindexStillSolid(Collider& collider);
+  template <typename Callback>
+  void SweepStillSolids(const btConvexShape& shape, const btTransform& from, const btTransform& to,
+                        Callback& callback);
   bool RefreshShape(Collider& collider);
   void SyncBody(Rigidbody& body);
   void RebuildBody(Rigidbody& body);
@@ -160,8 +171,8 @@ class PhysicsWorld : public EngineSystem {
   void KeepOnTerrain(Rigidbody& body);
   const TerrainCollider* TerrainUnder(const glm::vec3& point) const;
   void CollectContacts();
-  // Tests a broadphase pair with a trigger in it by GJK and reports the overlapping colliders; false leaves
-  // the pair to Bullet (a terrain has no convex parts).
+  // Tests a broadphase pair with a trigger in it (convex parts against each other or against the terrain's
+  // triangles) and reports the overlapping colliders; false leaves the pair to Bullet.
   bool TestTriggerPair(const btBroadphasePair& pair);
   static bool CollectConvexParts(const btCollisionObject& object, std::vector<ConvexPart>& parts);
   std::unique_ptr<btCollisionDispatcher> MakeDispatcher(btCollisionConfiguration& configuration);
@@ -176,18 +187,23 @@ class PhysicsWorld : public EngineSystem {
 
   glm::vec3 gravity_{0.0f, -9.81f, 0.0f};
   std::unique_ptr<btDefaultCollisionConfiguration> configuration_;
+  // Capsules on the terrain, and the terrain under capsules.
+  std::unique_ptr<btCollisionAlgorithmCreateFunc> capsule_terrain_, terrain_capsule_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btOverlapFilterCallback> pair_filter_;
   std::unique_ptr<btDiscreteDynamicsWorld> world_;
+  std::unique_ptr<btDbvt> still_solids_;  // standalone colliders that are neither triggers nor on a body
   std::vector<Collider*> colliders_;
   std::vector<Rigidbody*> bodies_;
   std::vector<Collider*> unresolved_;       // to be placed: standing alone, or part of which body
   std::vector<TerrainCollider*> terrains_;  // registered terrains, for KeepOnTerrain
   ContactTracker contacts_;
   uint32_t next_serial_ = 1;
-  bool bounds_stale_ = false;       // a transform was pushed that Bullet's broadphase has not seen yet
+  // Objects whose pose was pushed since the step without Bullet's broadphase seeing it: the next ray cast
+  // refreshes their boxes (and only theirs), the next step every active object's.
+  std::vector<btCollisionObject*> stale_bounds_;
   bool rebuild_requested_ = false;  // a body's parts changed since the last Sync
   std::unordered_map<const Object*, std::unique_ptr<Watch>> watches_;
   std::vector<Watch*> moved_;

@@ -20,6 +20,7 @@ void PhysicsWorld::AddToWorld(Rigidbody& b) {
 void PhysicsWorld::RemoveFromWorld(Rigidbody& b) {
   if (!b.in_world_) return;
   world_->removeRigidBody(b.body_.get());
+  std::erase(stale_bounds_, b.body_.get());
   b.in_world_ = false;
 }
 
@@ -116,9 +117,9 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
       b.freeze_rotation_z != b.built_freeze_[2] || b.collision_detection != b.built_detection_;
   if (fields_changed || b.needs_rebuild_ || !b.body_) {
     RebuildBody(b);
-    bounds_stale_ = true;
+    stale_bounds_.push_back(b.body_.get());
   } else if (PushPose(b)) {
-    bounds_stale_ = true;
+    stale_bounds_.push_back(b.body_.get());
   }
   btRigidBody& body = *b.body_;
   for (const Collider* part : b.solids_) {
@@ -145,7 +146,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
     body.activate();
     b.pending_move_.reset();
     b.moved_by_call_ = true;
-    bounds_stale_ = true;
+    stale_bounds_.push_back(&body);
   }
   if (b.pending_force_ != glm::vec3(0.0f)) {
     body.applyCentralForce(ToBt(b.pending_force_));

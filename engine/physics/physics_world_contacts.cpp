@@ -1,5 +1,6 @@
 // The physics world's contacts: trigger pairs tested by GJK during Bullet's step, solid contacts read from
 // Bullet's manifolds after it.
+#include "engine/physics/capsule_terrain_algorithm.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/convex_overlap.h"
 #include "engine/physics/physics_world.h"
@@ -28,7 +29,14 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
 };
 
 std::unique_ptr<btCollisionDispatcher> PhysicsWorld::MakeDispatcher(btCollisionConfiguration& configuration) {
-  return std::make_unique<Dispatcher>(configuration, *this);
+  auto dispatcher = std::make_unique<Dispatcher>(configuration, *this);
+  capsule_terrain_ = std::make_unique<CapsuleTerrainAlgorithm::CreateFunc>(false);
+  terrain_capsule_ = std::make_unique<CapsuleTerrainAlgorithm::CreateFunc>(true);
+  dispatcher->registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE,
+                                          capsule_terrain_.get());
+  dispatcher->registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE,
+                                          terrain_capsule_.get());
+  return dispatcher;
 }
 
 void PhysicsWorld::CollectContacts() {
@@ -81,10 +89,23 @@ bool PhysicsWorld::TestTriggerPair(const btBroadphasePair& pair) {
   if (((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE) == 0) {
     return false;
   }
-  if (!CollectConvexParts(a, parts_a_) || !CollectConvexParts(b, parts_b_)) return false;
+  const bool a_convex = CollectConvexParts(a, parts_a_), b_convex = CollectConvexParts(b, parts_b_);
+  if (!a_convex && !b_convex) return false;
   if (!TestAabbAgainstAabb2(pair.m_pProxy0->m_aabbMin, pair.m_pProxy0->m_aabbMax, pair.m_pProxy1->m_aabbMin,
                             pair.m_pProxy1->m_aabbMax)) {
     return true;  // the broadphase drops pairs a few steps late
+  }
+  if (!a_convex || !b_convex) {  // one side is a terrain, which never joins a body: the other's parts on it
+    const btCollisionObject& ground = a_convex ? b : a;
+    const auto& triangles = *static_cast<const btConcaveShape*>(ground.getCollisionShape());
+    Collider* terrain = ColliderAt(ground, -1);
+    for (const ConvexPart& part : a_convex ? parts_a_ : parts_b_) {
+      if (part.collider &&
+          ConvexMeetsTriangles(*part.shape, part.pose, triangles, ground.getWorldTransform())) {
+        contacts_.AddPoint(*part.collider, *terrain, true, glm::vec3(0.0f), glm::vec3(0.0f), glm::vec3(0.0f));
+      }
+    }
+    return true;
   }
   for (const ConvexPart& x : parts_a_) {
     for (const ConvexPart& y : parts_b_) {

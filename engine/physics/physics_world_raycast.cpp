@@ -1,4 +1,4 @@
-// The physics world's ray casts and shape sweeps.
+// The physics world's ray casts and shape sweeps, and the index of still solids the sweeps look through.
 #include <algorithm>
 
 #include "engine/core/layers.h"
@@ -150,6 +150,52 @@ struct PhysicsWorld::SweepAllCallback : btCollisionWorld::ConvexResultCallback {
   std::vector<RaycastHit>& hits;
 };
 
+namespace {
+
+btDbvtVolume BoundsOf(const btCollisionObject& object) {
+  btVector3 low, high;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+  return btDbvtVolume::FromMM(low, high);
+}
+
+}  // namespace
+
+void PhysicsWorld::IndexStillSolid(Collider& c) {
+  c.still_leaf_ = still_solids_->insert(BoundsOf(*c.standalone_), &c);
+}
+
+void PhysicsWorld::ReindexStillSolid(Collider& c) {
+  btDbvtVolume bounds = BoundsOf(*c.standalone_);
+  still_solids_->update(c.still_leaf_, bounds);
+}
+
+// What Bullet's convexSweepTest does, over the still solids alone.
+template <typename Callback>
+void PhysicsWorld::SweepStillSolids(const btConvexShape& shape, const btTransform& from,
+                                    const btTransform& to, Callback& callback) {
+  struct Visit : btDbvt::ICollide {
+    Visit(const btConvexShape& s, const btTransform& f, const btTransform& t, Callback& c)
+        : shape(s), from(f), to(t), callback(c) {}
+    void Process(const btDbvtNode* leaf) override {
+      if (callback.m_closestHitFraction == 0) return;  // touching at the start: nothing comes nearer
+      btCollisionObject& object = *static_cast<const Collider*>(leaf->data)->standalone_;
+      if (!callback.needsCollision(object.getBroadphaseHandle())) return;
+      btCollisionWorld::objectQuerySingle(&shape, from, to, &object, object.getCollisionShape(),
+                                          object.getWorldTransform(), callback, 0);
+    }
+    const btConvexShape& shape;
+    const btTransform &from, &to;
+    Callback& callback;
+  };
+  btVector3 low, high, end_low, end_high;
+  shape.getAabb(from, low, high);
+  shape.getAabb(to, end_low, end_high);
+  low.setMin(end_low);
+  high.setMax(end_high);
+  Visit visit(shape, from, to, callback);
+  still_solids_->collideTV(still_solids_->m_root, btDbvtVolume::FromMM(low, high), visit);
+}
+
 void PhysicsWorld::SweepSphereAll(const glm::vec3& origin, float radius, const glm::vec3& motion,
                                   std::vector<RaycastHit>& hits, uint32_t layer_mask) {
   hits.clear();
@@ -160,7 +206,7 @@ void PhysicsWorld::SweepSphereAll(const glm::vec3& origin, float radius, const g
   const btTransform from = ToBt(origin, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   const btTransform to = ToBt(origin + motion, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   SweepAllCallback callback(layer_mask, length, hits);
-  world_->convexSweepTest(&sphere, from, to, callback);
+  SweepStillSolids(sphere, from, to, callback);
 }
 
 std::optional<RaycastHit> PhysicsWorld::Sweep(const Collider& collider, const glm::vec3& motion,
@@ -188,7 +234,7 @@ std::optional<RaycastHit> PhysicsWorld::SweepShape(const btConvexShape& shape, c
   btTransform from = ToBt(position, rotation);
   btTransform to = ToBt(position + motion, rotation);
   SweepCallback callback(layer_mask, from.getOrigin(), to.getOrigin());
-  world_->convexSweepTest(&shape, from, to, callback);
+  SweepStillSolids(shape, from, to, callback);
   if (!callback.hasHit()) return std::nullopt;
   RaycastHit hit;
   hit.distance = callback.m_closestHitFraction * length;

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -57,10 +58,14 @@ Aabb TerrainCollider::Bounds() const {
   return TransformedBox(GetTransform().LocalToWorld(), ShapeOrigin(), half);
 }
 
+// Asked at every step: the samples are compared as bytes, which is several times faster than as floats (and
+// takes a NaN for unchanged rather than for an edit at every step).
 bool TerrainCollider::ShapeFieldsChanged() const {
   const HeightField& f = height_field;
   return f.columns != built_.columns || f.rows != built_.rows || f.size != built_.size ||
-         f.origin != built_.origin || f.heights != built_.heights;
+         f.origin != built_.origin || f.heights.size() != built_.heights.size() ||
+         (!f.heights.empty() &&
+          std::memcmp(f.heights.data(), built_.heights.data(), f.heights.size() * sizeof(float)) != 0);
 }
 
 std::shared_ptr<btCollisionShape> TerrainCollider::BuildShape(const glm::vec3& scale) {

@@ -93,6 +93,47 @@ TEST_F(SurfaceTest, ASweepStopsAtTheFirstStillSolidInTheWayAndLetsAMoverStepBack
   EXPECT_FALSE(physics.Sweep(shape, {-0.5f, 0, 0})) << "back out";
 }
 
+// A wall stops a sweep only while it is a still solid: not while it is a trigger, carries a rigid body or is
+// disabled, and again once it is a still solid once more, wherever it was moved to meanwhile.
+TEST_F(SurfaceTest, ASweepSeesAWallOnlyWhileItIsAStillSolid) {
+  Object& wall = Make("Wall", {5, 0, 0});
+  BoxCollider& box = AddBox(wall, {1, 4, 4});
+  Object& mover = Make("Mover", {0, 0, 0});
+  auto& shape = AddSphere(mover, 0.5f);
+  AddBody(mover, true);
+  Step();
+  auto stopped_at = [&]() -> std::optional<float> {
+    std::optional<RaycastHit> hit = physics.Sweep(shape, {20, 0, 0});
+    return hit ? std::optional<float>(hit->distance) : std::nullopt;
+  };
+  ASSERT_TRUE(stopped_at());
+  EXPECT_NEAR(*stopped_at(), 4.0f, 0.02f);
+
+  box.is_trigger = true;
+  Step();
+  EXPECT_FALSE(stopped_at()) << "a trigger";
+  box.is_trigger = false;
+  Step();
+  EXPECT_TRUE(stopped_at()) << "solid again";
+
+  Rigidbody& body = AddBody(wall, true);
+  Step();
+  EXPECT_FALSE(stopped_at()) << "on a rigid body";
+  engine.DestroyImmediate(body);
+  Step();
+  EXPECT_TRUE(stopped_at()) << "standing alone again";
+
+  box.SetEnabled(false);
+  wall.GetTransform().SetPosition({9, 0, 0});
+  EXPECT_FALSE(stopped_at()) << "disabled";
+  box.SetEnabled(true);
+  ASSERT_TRUE(stopped_at()) << "enabled where it was moved to";
+  EXPECT_NEAR(*stopped_at(), 8.0f, 0.02f);
+  wall.GetTransform().SetLocalScale({2, 1, 1});
+  ASSERT_TRUE(stopped_at()) << "rescaled";
+  EXPECT_NEAR(*stopped_at(), 7.5f, 0.02f);
+}
+
 TEST_F(SurfaceTest, ABodyBelowTheTerrainOrPastItsEdgeIsPutBackOnItWithALogLine) {
   test::LogCapture capture;
   const RingLogSink& log = capture.Lines();

@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
 
 #include "engine/core/type_registry.h"
 #include "physics_fixture.h"
@@ -29,6 +32,65 @@ TEST_F(TriggerTest, EnterOnceStayEachStepExitOnceToBothSides) {
   EXPECT_THAT(Lines(), ElementsAre("Zone: exit Visitor", "Visitor: exit Zone"));
   Step(3);
   EXPECT_THAT(Lines(), IsEmpty());
+}
+
+// Triggers riding on bodies, lowered onto a slope 5 cm at a time: each enters the terrain at the first step
+// its surface reaches the ground's, stays while it is in it, and exits once lifted clear.
+TEST_F(TriggerTest, TriggersOnBodiesEnterAndLeaveTheTerrain) {
+  auto height = [](float x, float z) { return 0.1f * x + 0.05f * z; };
+  Terrain(height);
+  const float normal_y = 1 / std::sqrt(1 + 0.01f + 0.0025f);
+  struct Case {
+    const char* name;
+    std::function<void(Object&)> add;
+    std::function<float(float)> gap;  // the shape's distance from the slope with its pivot at (4, y, 2)
+  };
+  const Case cases[] = {
+      {"Ball", [&](Object& o) { AddSphere(o, 0.3f, true); },
+       [&](float y) { return (y - height(4, 2)) * normal_y - 0.3f; }},
+      {"Crate",
+       [&](Object& o) {
+         AddBox(o, {0.4f, 0.4f, 0.8f}, true);
+       },
+       [&](float y) { return (y - 0.2f - height(4.2f, 2.4f)) * normal_y; }},  // its corner up the slope
+      {"Log",
+       [&](Object& o) {
+         auto& capsule = o.AddComponent<CapsuleCollider>();
+         capsule.radius = 0.2f;
+         capsule.height = 2.0f;
+         capsule.direction = CapsuleAxis::X;
+         capsule.is_trigger = true;
+       },
+       [&](float y) { return (y - height(4.8f, 2)) * normal_y - 0.2f; }},  // its end up the slope
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Object& probe = Make(k.name, {4, 3, 2});
+    k.add(probe);
+    AddBody(probe, true);
+    probe.AddComponent<ContactJournal>();
+    const std::string name = k.name;
+    bool entered = false;
+    for (int i = 0; i < 80 && !entered; ++i) {
+      const float y = 3 - 0.05f * static_cast<float>(i);
+      probe.GetTransform().SetPosition({4, y, 2});
+      Step();
+      std::vector<std::string> lines = Lines();
+      if (lines.empty()) continue;
+      entered = true;
+      EXPECT_THAT(lines, ::testing::Contains(name + ": enter Ground"));
+      EXPECT_LT(k.gap(y), 0.01f) << "entered before touching (the crate's corner is rounded by its margin)";
+      EXPECT_GT(k.gap(y), -0.05f) << "entered a step late";
+    }
+    ASSERT_TRUE(entered);
+    Step();
+    EXPECT_THAT(Lines(), ::testing::Contains(name + ": stay Ground"));
+    probe.GetTransform().SetPosition({4, 3, 2});
+    Step();
+    EXPECT_THAT(Lines(), ::testing::Contains(name + ": exit Ground"));
+    engine.DestroyImmediate(probe);
+    Lines();
+  }
 }
 
 TEST_F(TriggerTest, ADynamicBodyFallingThroughAZoneEntersAndLeavesOnce) {

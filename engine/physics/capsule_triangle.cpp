@@ -1,0 +1,101 @@
+#include "engine/physics/capsule_triangle.h"
+
+#include <algorithm>
+
+namespace wh {
+namespace {
+
+// The point of the triangle nearest to `p`, by the Voronoi region of the triangle that `p` lies in.
+btVector3 NearestOnTriangle(const btVector3& p, const btVector3& a, const btVector3& b, const btVector3& c) {
+  const btVector3 ab = b - a, ac = c - a, ap = p - a;
+  const btScalar d1 = ab.dot(ap), d2 = ac.dot(ap);
+  if (d1 <= 0 && d2 <= 0) return a;
+  const btVector3 bp = p - b;
+  const btScalar d3 = ab.dot(bp), d4 = ac.dot(bp);
+  if (d3 >= 0 && d4 <= d3) return b;
+  const btScalar vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+  const btVector3 cp = p - c;
+  const btScalar d5 = ab.dot(cp), d6 = ac.dot(cp);
+  if (d6 >= 0 && d5 <= d6) return c;
+  const btScalar vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+  const btScalar va = d3 * d6 - d5 * d4;
+  if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  const btScalar inverse = 1 / (va + vb + vc);
+  return a + ab * (vb * inverse) + ac * (vc * inverse);
+}
+
+// The nearest points of the segments p1-q1 and p2-q2 (neither of zero length).
+void NearestOnSegments(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2,
+                       btVector3& on_first, btVector3& on_second) {
+  const btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+  const btScalar a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r), c = d1.dot(r), b = d1.dot(d2);
+  const btScalar denominator = a * e - b * b;
+  btScalar s = denominator > 0 ? std::clamp((b * f - c * e) / denominator, btScalar(0), btScalar(1)) : 0;
+  btScalar t = (b * s + f) / e;
+  if (t < 0) {
+    t = 0;
+    s = std::clamp(-c / a, btScalar(0), btScalar(1));
+  } else if (t > 1) {
+    t = 1;
+    s = std::clamp((b - c) / a, btScalar(0), btScalar(1));
+  }
+  on_first = p1 + d1 * s;
+  on_second = p2 + d2 * t;
+}
+
+}  // namespace
+
+bool CapsuleMeetsTriangle(const btVector3& p, const btVector3& q, btScalar radius, const btVector3& a,
+                          const btVector3& b, const btVector3& c, btScalar max_separation,
+                          CapsuleTriangleContact& contact) {
+  btVector3 face = (b - a).cross(c - a);
+  const btScalar area = face.length();
+  if (area <= SIMD_EPSILON) return false;
+  face /= area;
+  if (face.dot((p + q) * btScalar(0.5) - a) < 0) face = -face;  // towards the capsule's middle
+  const btScalar height_p = face.dot(p - a), height_q = face.dot(q - a);
+  const btScalar reach = radius + max_separation;
+  if (height_p > reach && height_q > reach) return false;  // the whole segment stands clear of the plane
+
+  if (std::min(height_p, height_q) < 0) {
+    // One end below the plane: through the triangle, or past its edge.
+    const btVector3 crossing = p + (q - p) * (height_p / (height_p - height_q));
+    if ((NearestOnTriangle(crossing, a, b, c) - crossing).length2() <= SIMD_EPSILON) {
+      const btScalar depth = std::min(height_p, height_q);
+      const btVector3& deepest = height_p < height_q ? p : q;
+      contact = {face, deepest - face * depth, depth - radius};
+      return true;
+    }
+  }
+
+  // Clear of the triangle: the nearest pair has an end of the segment or an edge of the triangle in it.
+  btVector3 on_segment = p, on_triangle = NearestOnTriangle(p, a, b, c);
+  btScalar nearest = (on_segment - on_triangle).length2();
+  auto consider = [&](const btVector3& s, const btVector3& t) {
+    const btScalar d = (s - t).length2();
+    if (d < nearest) {
+      nearest = d;
+      on_segment = s;
+      on_triangle = t;
+    }
+  };
+  consider(q, NearestOnTriangle(q, a, b, c));
+  if ((q - p).length2() > SIMD_EPSILON) {
+    const btVector3* corners[] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+      btVector3 s, t;
+      NearestOnSegments(p, q, *corners[i], *corners[(i + 1) % 3], s, t);
+      consider(s, t);
+    }
+  }
+  const btScalar distance = btSqrt(nearest);
+  if (distance - radius > max_separation) return false;
+  // Touching cores give no direction of their own: the face's.
+  const btVector3 normal = distance > btScalar(1e-5) ? (on_segment - on_triangle) / distance : face;
+  contact = {normal, on_triangle, distance - radius};
+  return true;
+}
+
+}  // namespace wh
