@@ -352,7 +352,9 @@ void Autopilot::Look() {
     const bool takeable = beatable || (for_task && Takeable(*npc));
     if (!takeable && npc->damage > 0) {
       // One that attacks, or one that would if the animal came any closer: keep away from it.
-      const float provoked = npc->agressive ? std::sqrt(std::max(npc->distanceAgressive, 0.0f)) + 6 : 0;
+      // One too fast to get away from once it attacks gets a wider berth.
+      const float berth = Outruns(*npc) ? 6.0f : 12.0f;
+      const float provoked = npc->agressive ? std::sqrt(std::max(npc->distanceAgressive, 0.0f)) + berth : 0;
       if ((attacking && distance < kThreatRange) || distance < provoked) closer(scan_threat_, npc, distance);
     } else if (attacking && distance < 6) {
       closer(scan_attacker_, npc, distance);

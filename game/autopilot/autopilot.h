@@ -43,7 +43,7 @@ class Autopilot : public Component {
   float radar_range = 70;         // units: how far it sees creatures
   float hunger_low = 0.35f;       // share of the bar: below it the animal goes to eat
   float energy_low = 0.3f;        // share of the bar: below it the animal goes to drink or sleep
-  float flee_health = 0.45f;      // share of the bar: below it a creature that attacks is fled from
+  float flee_health = 0.55f;      // share of the bar: below it a creature that attacks is fled from
   int scan_per_frame = 48;        // creatures looked at per frame; a full look round takes several frames
 
   static void Describe(TypeBuilder<Autopilot>& t);
