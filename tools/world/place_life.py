@@ -238,6 +238,10 @@ def level_holders(p):
     content[17].append({"name": "Range aid", "position": p.on_ground(camp[0] + 3, camp[1] + 4),
                         "components": [{"type": "EditorNPC_ranges", "npc_behaviour": f"{root}/ (17)/Hunter 1"}]})
 
+    # Level 26, an elephant against the clock: the grassland's herds roam far from its east end, so one bull
+    # stands there, asleep until the player comes near.
+    content[26] = [p.confined("Lone elephant", "elephant", 140, 38, 220, 25)]
+
     holders = []
     for level in range(LEVELS):
         holder = {"name": f" ({level})", "active": False}
