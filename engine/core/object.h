@@ -81,6 +81,12 @@ class Object : public Identity {
     CollectInChildren<T>(out, include_inactive);
     return out;
   }
+  // The same into `out`, cleared first: a caller that keeps it allocates nothing once warm.
+  template <typename T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool include_inactive = false) const {
+    out.clear();
+    CollectInChildren<T>(out, include_inactive);
+  }
   template <typename T>
   T* GetComponentInChildren(bool include_inactive = false) const {
     if (!include_inactive && !active_in_hierarchy_) return nullptr;

@@ -161,6 +161,10 @@ void ContactTracker::Make(const Pending& p) const {
 
 std::vector<ContactTracker::Pending> ContactTracker::Leave(const Collider& collider, bool tell_own_side) {
   std::vector<Pending> exits;
+  if (!spare_exit_lists_.empty()) {
+    exits = std::move(spare_exit_lists_.back());
+    spare_exit_lists_.pop_back();
+  }
   for (const Touch& t : touching_) {
     if (t.trigger && (t.a == &collider || t.b == &collider)) {
       Queue(exits, Call::TriggerExit, t);
@@ -171,8 +175,15 @@ std::vector<ContactTracker::Pending> ContactTracker::Leave(const Collider& colli
   return exits;
 }
 
-void ContactTracker::Make(const std::vector<Pending>& calls) const {
+void ContactTracker::Make(std::vector<Pending> calls) {
   for (const Pending& p : calls) Make(p);
+  Drop(std::move(calls));
+}
+
+void ContactTracker::Drop(std::vector<Pending> calls) {
+  if (calls.capacity() == 0) return;
+  calls.clear();
+  spare_exit_lists_.push_back(std::move(calls));
 }
 
 }  // namespace wh

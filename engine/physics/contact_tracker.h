@@ -36,9 +36,11 @@ class ContactTracker {
   // colliders' serial numbers. A pair whose collider leaves during these calls gets no further call.
   void Dispatch();
   // Forgets `collider`'s pairs and returns the trigger exits they owe, for Make once the collider is out.
-  // Without `tell_own_side` only the other sides are called.
+  // Without `tell_own_side` only the other sides are called. The list's storage comes back to the tracker
+  // through Make (or Drop), so leaving allocates nothing once warm; calls made in Make may leave in turn.
   std::vector<Pending> Leave(const Collider& collider, bool tell_own_side);
-  void Make(const std::vector<Pending>& calls) const;
+  void Make(std::vector<Pending> calls);
+  void Drop(std::vector<Pending> calls);
   size_t TouchingCount() const { return touching_.size(); }
 
  private:
@@ -64,6 +66,7 @@ class ContactTracker {
   std::vector<Touch> touching_;  // pairs in contact after the last dispatch, by key
   std::vector<Touch> now_;       // this step's points, then its pairs
   std::vector<Pending> exits_, triggers_, collisions_;
+  std::vector<std::vector<Pending>> spare_exit_lists_;  // emptied lists of Leave, for the next
 };
 
 }  // namespace wh

@@ -51,7 +51,9 @@ PhysicsWorld::PhysicsWorld()
 
 PhysicsWorld::~PhysicsWorld() {
   // Components that outlive the world let go of it.
-  for (auto& [object, watch] : watches_) watch->object->GetTransform().SetWatcher(nullptr);
+  for (auto& watch : watches_) {
+    if (watch->object) watch->object->GetTransform().SetWatcher(nullptr);
+  }
   for (Collider* c : colliders_) {
     DropStandalone(*c);
     c->attached_ = nullptr;
@@ -110,28 +112,32 @@ void PhysicsWorld::Add(Collider& c) {
 }
 
 PhysicsWorld::Watch& PhysicsWorld::WatchOf(Object& object) {
-  std::unique_ptr<Watch>& watch = watches_[&object];
-  if (!watch) {
-    watch = std::make_unique<Watch>();
-    watch->world = this;
-    watch->object = &object;
-    Transform& t = object.GetTransform();
-    t.SetWatcher(watch.get());
-    if (t.WorldPoseStale()) watch->WorldPoseStale(t);  // stale before the watch began: not told yet
+  Transform& t = object.GetTransform();
+  if (auto* watch = static_cast<Watch*>(t.Watcher())) return *watch;  // only the physics world watches
+  if (spare_watches_.empty()) {
+    watches_.push_back(std::make_unique<Watch>());
+    watches_.back()->world = this;
+    spare_watches_.push_back(watches_.back().get());
   }
-  return *watch;
+  Watch& watch = *spare_watches_.back();
+  spare_watches_.pop_back();
+  watch.object = &object;
+  t.SetWatcher(&watch);
+  if (t.WorldPoseStale()) watch.WorldPoseStale(t);  // stale before the watch began: not told yet
+  return watch;
 }
 
 void PhysicsWorld::Unwatch(Object& object, const Collider* collider, const Rigidbody* body) {
-  auto it = watches_.find(&object);
-  if (it == watches_.end()) return;
-  Watch& watch = *it->second;
-  if (collider) std::erase(watch.colliders, collider);
-  if (body && watch.body == body) watch.body = nullptr;
-  if (!watch.colliders.empty() || watch.body) return;
-  if (watch.queued) std::erase(moved_, &watch);
+  auto* watch = static_cast<Watch*>(object.GetTransform().Watcher());
+  if (!watch) return;
+  if (collider) std::erase(watch->colliders, collider);
+  if (body && watch->body == body) watch->body = nullptr;
+  if (!watch->colliders.empty() || watch->body) return;
+  if (watch->queued) std::erase(moved_, watch);
+  watch->queued = false;
+  watch->object = nullptr;
   object.GetTransform().SetWatcher(nullptr);
-  watches_.erase(it);
+  spare_watches_.push_back(watch);
 }
 
 void PhysicsWorld::Remove(Collider& c) { Unregister(c, true); }
@@ -152,7 +158,11 @@ void PhysicsWorld::Unregister(Collider& c, bool notify) {
   c.resolved_ = false;
   c.world_ = nullptr;
   // Last: the calls may do anything, destroying the collider included.
-  if (notify) contacts_.Make(exits);
+  if (notify) {
+    contacts_.Make(std::move(exits));
+  } else {
+    contacts_.Drop(std::move(exits));
+  }
 }
 
 void PhysicsWorld::Add(Rigidbody& b) {
@@ -163,7 +173,8 @@ void PhysicsWorld::Add(Rigidbody& b) {
   WatchOf(b.GetObject()).body = &b;
   RequestRebuild(b);
   // Colliders placed below it before it came may belong to it now.
-  for (Collider* c : b.GetObject().GetComponentsInChildren<Collider>()) {
+  b.GetObject().GetComponentsInChildren(body_colliders_);
+  for (Collider* c : body_colliders_) {
     if (c->world_ == this && c->resolved_) {
       c->resolved_ = false;
       unresolved_.push_back(c);
@@ -184,8 +195,9 @@ void PhysicsWorld::Remove(Rigidbody& b) {
   }
   b.members_.clear();
   b.solids_.clear();
-  b.shapes_.clear();
-  b.body_.reset();
+  // The Bullet body and its shape stay for the body's next activation; it starts at rest then, as new.
+  if (b.body_) RestBody(*b.body_);
+  b.mirrored_velocity_ = b.mirrored_angular_velocity_ = glm::vec3(0.0f);
   b.pending_force_ = b.pending_impulse_ = glm::vec3(0.0f);
   b.pending_move_.reset();
   Rigidbody* last = bodies_.back();

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -26,6 +25,7 @@ class btConvexShape;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
+class btRigidBody;
 class btSequentialImpulseConstraintSolver;
 
 namespace wh {
@@ -130,6 +130,7 @@ class PhysicsWorld : public EngineSystem {
   void Unregister(Collider& collider, bool notify);
   // Each object with a registered collider or body has a watch on its transform; moved_ lists the watches
   // whose pose went stale since the last sync, so a sync looks at what moved rather than at everything.
+  // A watch let go of is kept for the next object, so re-placing a pooled creature allocates none.
   Watch& WatchOf(Object& object);
   void Unwatch(Object& object, const Collider* collider, const Rigidbody* body);
   // Takes in the poses of what moved; with `refresh_bounds` their broadphase boxes too (a ray cast between
@@ -158,6 +159,9 @@ class PhysicsWorld : public EngineSystem {
   bool RefreshShape(Collider& collider);
   void SyncBody(Rigidbody& body);
   void RebuildBody(Rigidbody& body);
+  // Makes the Bullet shape from the parts RebuildBody gathered, and the Bullet body the first time.
+  void BuildBodyShape(Rigidbody& body);
+  static void RestBody(btRigidBody& body);
   void ApplyBodyFields(Rigidbody& body, btCollisionShape& shape);
   void AddToWorld(Rigidbody& body);
   void RemoveFromWorld(Rigidbody& body);
@@ -204,11 +208,15 @@ class PhysicsWorld : public EngineSystem {
   // Objects whose pose was pushed since the step without Bullet's broadphase seeing it: the next ray cast
   // refreshes their boxes (and only theirs), the next step every active object's.
   std::vector<btCollisionObject*> stale_bounds_;
-  bool rebuild_requested_ = false;  // a body's parts changed since the last Sync
-  std::unordered_map<const Object*, std::unique_ptr<Watch>> watches_;
+  bool rebuild_requested_ = false;               // a body's parts changed since the last Sync
+  std::vector<std::unique_ptr<Watch>> watches_;  // every watch made, in use or spare
+  std::vector<Watch*> spare_watches_;
   std::vector<Watch*> moved_;
-  std::vector<ConvexPart> parts_a_, parts_b_;  // scratch for TestTriggerPair
-  std::vector<RaycastHit> nearest_hit_;        // scratch for Raycast: a ray cast allocates nothing
+  std::vector<ConvexPart> parts_a_, parts_b_;                   // scratch for TestTriggerPair
+  std::vector<Collider*> body_colliders_;                       // scratch for Add(Rigidbody)
+  std::vector<std::shared_ptr<btCollisionShape>> part_shapes_;  // scratch for RebuildBody
+  std::vector<std::pair<glm::vec3, glm::quat>> part_poses_;     // scratch for RebuildBody
+  std::vector<RaycastHit> nearest_hit_;  // scratch for Raycast: a ray cast allocates nothing
 };
 
 }  // namespace wh

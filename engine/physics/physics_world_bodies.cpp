@@ -28,32 +28,47 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   b.needs_rebuild_ = false;
   RemoveFromWorld(b);  // re-adding makes Bullet judge its pairs again
   b.solids_.clear();
-  std::vector<std::shared_ptr<btCollisionShape>> shapes;
-  std::vector<Pose> poses;
+  part_shapes_.clear();
+  part_poses_.clear();
   for (Collider* c : b.members_) {
     if (c->standalone_) continue;  // a trigger riding along
     RefreshShape(*c);
     b.solids_.push_back(c);
-    shapes.push_back(c->shape_);
-    poses.push_back(ShapePoseInBody(*c, b));
+    part_shapes_.push_back(c->shape_);
+    Pose pose = ShapePoseInBody(*c, b);
+    part_poses_.emplace_back(pose.position, pose.rotation);
     if (&c->GetObject() != &b.GetObject()) c->pose_stamp_ = PoseStampInBody(c->GetObject(), b.GetObject());
   }
+  bool same_parts = b.body_ && !part_shapes_.empty() && part_poses_ == b.part_poses_ &&
+                    std::equal(part_shapes_.begin(), part_shapes_.end(), b.shapes_.begin());
+  if (!same_parts) BuildBodyShape(b);
+  b.built_scale_ = AbsScale(b.GetObject());
+  ApplyBodyFields(b, *b.body_->getCollisionShape());
+  btTransform pose = ObjectPose(b.GetObject()) * ToBt(b.offset_position_, b.offset_rotation_);
+  b.body_->setWorldTransform(pose);
+  b.body_->setInterpolationWorldTransform(pose);
+  b.pose_stamp_ = PoseStamp(b.GetObject());
+  AddToWorld(b);
+}
+
+void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
   // One part: the Bullet body is the part itself, centred on it. Several: a compound around their mean
   // centre.
   Pose offset{glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
-  if (shapes.empty()) {
-    shapes.push_back(std::make_shared<btEmptyShape>());
-  } else if (shapes.size() == 1) {
-    offset = poses[0];
+  if (part_shapes_.empty()) {
+    part_shapes_.push_back(std::make_shared<btEmptyShape>());
+  } else if (part_shapes_.size() == 1) {
+    offset = {part_poses_[0].first, part_poses_[0].second};
   } else {
-    for (const Pose& p : poses) offset.position += p.position / static_cast<float>(poses.size());
-    auto compound = std::make_shared<btCompoundShape>(true, static_cast<int>(shapes.size()));
-    for (size_t i = 0; i < shapes.size(); ++i) {
-      compound->addChildShape(ToBt(poses[i].position - offset.position, poses[i].rotation), shapes[i].get());
+    for (const auto& p : part_poses_) offset.position += p.first / static_cast<float>(part_poses_.size());
+    auto compound = std::make_shared<btCompoundShape>(true, static_cast<int>(part_shapes_.size()));
+    for (size_t i = 0; i < part_shapes_.size(); ++i) {
+      compound->addChildShape(ToBt(part_poses_[i].first - offset.position, part_poses_[i].second),
+                              part_shapes_[i].get());
     }
-    shapes.push_back(compound);
+    part_shapes_.push_back(compound);
   }
-  btCollisionShape& shape = *shapes.back();
+  btCollisionShape& shape = *part_shapes_.back();
   if (!b.body_) {
     b.body_ = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &shape));
     b.body_->setUserPointer(&b);
@@ -62,16 +77,21 @@ void PhysicsWorld::RebuildBody(Rigidbody& b) {
   } else {
     b.body_->setCollisionShape(&shape);
   }
-  b.shapes_ = std::move(shapes);  // after the body let go of the old ones
+  b.shapes_.swap(part_shapes_);  // after the body let go of the old ones, which go with the scratch's clear
+  part_shapes_.clear();
+  b.part_poses_.swap(part_poses_);
   b.offset_position_ = offset.position;
   b.offset_rotation_ = offset.rotation;
-  b.built_scale_ = AbsScale(b.GetObject());
-  ApplyBodyFields(b, shape);
-  btTransform pose = ObjectPose(b.GetObject()) * ToBt(b.offset_position_, b.offset_rotation_);
-  b.body_->setWorldTransform(pose);
-  b.body_->setInterpolationWorldTransform(pose);
-  b.pose_stamp_ = PoseStamp(b.GetObject());
-  AddToWorld(b);
+}
+
+void PhysicsWorld::RestBody(btRigidBody& body) {
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.setInterpolationLinearVelocity(btVector3(0, 0, 0));
+  body.setInterpolationAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  body.setDeactivationTime(0);
+  body.setHitFraction(1);
 }
 
 void PhysicsWorld::ApplyBodyFields(Rigidbody& b, btCollisionShape& shape) {

@@ -83,6 +83,9 @@ class Rigidbody : public Component {
   std::vector<Collider*> members_;  // registered colliders that belong to this body, solids and triggers
   std::vector<Collider*> solids_;   // the shape's parts in Bullet's child order; nullptr once removed
   std::vector<std::shared_ptr<btCollisionShape>> shapes_;  // keeps the parts alive while Bullet uses them
+  // Each part's position and rotation in the body when the shape was built: a rebuild from the same parts
+  // in the same places (a pooled creature placed again) keeps the shape.
+  std::vector<std::pair<glm::vec3, glm::quat>> part_poses_;
   // The Bullet body's frame in the object's frame: its shape's centre.
   glm::vec3 offset_position_{0.0f};
   glm::quat offset_rotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -167,6 +167,35 @@ TEST_F(RigidbodyTest, ScalingTheObjectScalesItsColliders) {
   (void)ground;
 }
 
+// A pooled creature: put away mid-fall and placed again, it starts at rest where it is put, and a collider
+// changed while it was away shapes it.
+TEST_F(RigidbodyTest, ABodyDeactivatedAndPlacedAgainStartsAtRestWithItsCurrentShape) {
+  TerrainCollider& ground = Terrain([](float, float) { return 0.0f; });
+  Object& o = Make("Pooled", {0, 20, 0});
+  auto& box = AddBox(o, glm::vec3(1.0f));
+  auto& body = AddBody(o);
+  Step(30);
+  ASSERT_LT(body.velocity.y, -4.0f);
+  o.SetActive(false);
+  box.size = glm::vec3(2.0f);
+  body.velocity = glm::vec3(0.0f);  // the pool's reset; the field is kept otherwise
+  o.GetTransform().SetPosition({5, 3, 0});
+  o.SetActive(true);
+  Step(1);
+  EXPECT_NEAR(body.velocity.y, -9.81f * 0.02f, 0.05f);  // one step of fall from rest
+  EXPECT_NEAR(o.GetTransform().Position().x, 5.0f, 1e-4f);
+  Step(150);
+  EXPECT_NEAR(o.GetTransform().Position().y, 1.0f, 0.05f);  // resting on the larger box
+  // Put away and placed again unchanged: the same shape, at rest on the ground again.
+  o.SetActive(false);
+  o.GetTransform().SetPosition({-5, 2, 0});
+  o.SetActive(true);
+  Step(150);
+  EXPECT_NEAR(o.GetTransform().Position().y, 1.0f, 0.05f);
+  EXPECT_NEAR(o.GetTransform().Position().x, -5.0f, 0.05f);
+  (void)ground;
+}
+
 TEST_F(RigidbodyTest, CollisionEnterCarriesTheImpulseToBothSides) {
   TerrainCollider& ground = Terrain([](float, float) { return 0.0f; });
   ground.GetObject().AddComponent<ContactJournal>();
