@@ -52,6 +52,8 @@ template <typename Entry>
 uint32_t Scheduler::Take(std::vector<Entry>& table, std::vector<uint32_t>& free) {
   if (free.empty()) {
     table.emplace_back();
+    // The free list never holds more than the table, so giving an entry back never allocates.
+    if (free.capacity() < table.capacity()) free.reserve(table.capacity());
     return static_cast<uint32_t>(table.size() - 1);
   }
   uint32_t index = free.back();

@@ -117,6 +117,8 @@ PhysicsWorld::Watch& PhysicsWorld::WatchOf(Object& object) {
   if (spare_watches_.empty()) {
     watches_.push_back(std::make_unique<Watch>());
     watches_.back()->world = this;
+    // The spares never outnumber the watches, so giving one back never allocates.
+    if (spare_watches_.capacity() < watches_.capacity()) spare_watches_.reserve(watches_.capacity());
     spare_watches_.push_back(watches_.back().get());
   }
   Watch& watch = *spare_watches_.back();
