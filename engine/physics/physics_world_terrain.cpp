@@ -3,6 +3,7 @@
 
 #include "engine/core/height_field.h"
 #include "engine/core/log.h"
+#include "engine/core/object_path_format.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/physics_world_internals.h"
 #include "engine/physics/rigidbody.h"
@@ -61,7 +62,7 @@ void PhysicsWorld::KeepOnTerrain(Rigidbody& b) {
   local.y = HeightAt(field, local.x, local.z);
   const glm::vec3 back = ground.TransformPoint(local);
   Log::Info("{} fell {} the terrain at ({:.2f}, {:.2f}, {:.2f}); put back on it at ({:.2f}, {:.2f}, {:.2f})",
-            b.GetObject().Path(), outside ? "off the edge of" : "below", position.x, position.y, position.z,
+            PathOf{b.GetObject()}, outside ? "off the edge of" : "below", position.x, position.y, position.z,
             back.x, back.y, back.z);
   t.SetPosition(back);
   btRigidBody& body = *b.body_;

@@ -4,6 +4,9 @@
 
 #include <filesystem>
 
+#include "engine/core/engine.h"
+#include "engine/core/object_path_format.h"
+
 namespace wh {
 namespace {
 
@@ -26,6 +29,17 @@ TEST(Logging, RingKeepsTheNewestLinesWithTheirNumbers) {
   EXPECT_EQ(ring->Since(first + 5).size(), 1u);
   Log::Info("not seen");
   EXPECT_FALSE(ring->Contains("not seen"));
+}
+
+TEST(Logging, PathOfWritesTheSamePathAsObjectPath) {
+  Engine engine;
+  Object& root = engine.CreateObject("Level");
+  Object& middle = engine.CreateObject("Herd 2", &root);
+  Object& leaf = engine.CreateObject("Zebra", &middle);
+  for (const Object* o : {&root, &middle, &leaf}) {
+    EXPECT_EQ(fmt::format("at {}!", PathOf{*o}), "at " + o->Path() + "!");
+  }
+  EXPECT_EQ(fmt::format("{}", PathOf{leaf}), "Level/Herd 2/Zebra");
 }
 
 TEST(Logging, FileRotatesAtItsSizeCap) {
