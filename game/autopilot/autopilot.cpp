@@ -27,6 +27,7 @@
 #include "game/player/sleep.h"
 #include "game/spawning/ant_controller.h"
 #include "game/spawning/bot_controller.h"
+#include "game/spawning/confine_bot.h"
 #include "game/ui/dead_screen.h"
 #include "game/ui/win_screen.h"
 
@@ -115,6 +116,9 @@ void Autopilot::Remember() {
     (water ? water_ : plants_).emplace_back(food);
   }
   for (Sleep* nest : GetEngine().FindComponents<Sleep>(true)) nests_.emplace_back(&nest->GetObject());
+  for (ConfineBot* sleeper : GetEngine().FindComponents<ConfineBot>(true)) {
+    if (auto* npc = sleeper->GetObject().GetComponent<NPCBehaviour>()) placed_.push_back({sleeper, npc});
+  }
   for (Ally* animal : GetEngine().FindComponents<Ally>(true)) {
     if (!animal->child_flag) herd_.emplace_back(animal);
   }
@@ -293,7 +297,8 @@ bool Autopilot::Fighting() const {
 void Autopilot::Look() {
   CreatureSpawner* spawners[2] = {level_->spawn_controller.Get(), level_->spawnAnt.Get()};
   const size_t first = spawners[0] ? spawners[0]->SpawnedNodes().size() : 0;
-  const size_t total = first + (spawners[1] ? spawners[1]->SpawnedNodes().size() : 0);
+  const size_t spawned = first + (spawners[1] ? spawners[1]->SpawnedNodes().size() : 0);
+  const size_t total = spawned + placed_.size();
   const glm::vec3 me = player_->position();
   const glm::vec3 reach_centre = me + player_->trans().Forward();
   auto closer = [](Sighting& best, NPCBehaviour* npc, float distance) {
@@ -316,11 +321,16 @@ void Autopilot::Look() {
       if (n > 0) break;  // a look round per frame at most
     }
     const size_t i = scan_next_++;
-    CreatureSpawner* spawner = i < first ? spawners[0] : spawners[1];
-    const auto& nodes = spawner->SpawnedNodes();
-    const size_t index = i < first ? i : i - first;
-    if (index >= nodes.size()) continue;
-    NPCBehaviour* npc = nodes[index]->NPC();
+    NPCBehaviour* npc = nullptr;
+    if (i < spawned) {
+      CreatureSpawner* spawner = i < first ? spawners[0] : spawners[1];
+      const auto& nodes = spawner->SpawnedNodes();
+      const size_t index = i < first ? i : i - first;
+      if (index >= nodes.size()) continue;
+      npc = nodes[index]->NPC();
+    } else if (const Placed& placed = placed_[i - spawned]; placed.sleeper && placed.sleeper->init) {
+      npc = placed.npc.Get();  // asleep it is no more than scenery
+    }
     if (!npc || !npc->GetObject().ActiveInHierarchy() || npc->isGrap) continue;
     const float distance = Flat(npc->position(), me);
     if (distance > radar_range) continue;
@@ -612,6 +622,16 @@ bool Autopilot::Survive() {
       then_ = AfterKill::Eat;
       return true;
     }
+  }
+  // Hurt after a fight of a hunt of one kind, with its kill at its feet: a meal heals at once, and the next
+  // of the task's fights starts from a full bar. A mass kill has no time for it.
+  const bool hunt_of_one_kind =
+      job_.action && (*job_.action == TaskAction::Kill || *job_.action == TaskAction::Save);
+  if (health < 0.8f && hunt_of_one_kind && corpse_.npc && corpse_.distance < 15) {
+    aim_ = Aim::Eat;
+    aim_npc_ = corpse_.npc;
+    aim_point_ = corpse_.npc->position();
+    return true;
   }
   // Badly hurt, or healing for the next round: a plant heals with every bite; without one, a rest at the
   // nest while health comes back.

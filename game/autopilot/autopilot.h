@@ -23,6 +23,7 @@
 namespace wh {
 
 class Ally;
+class ConfineBot;
 class Food;
 class MainConroller;
 class NPCBehaviour;
@@ -134,6 +135,12 @@ class Autopilot : public Component {
   std::vector<Ref<Ally>> herd_;  // the level's animals that can be tamed (babies aside)
   ObstacleMap obstacles_;
   std::vector<Ref<NPCBehaviour>> items_;  // food a task wants carried (not a creature of the spawners)
+  // The level's creatures placed by hand (not from the spawners): seen like the others once awake.
+  struct Placed {
+    Ref<ConfineBot> sleeper;
+    Ref<NPCBehaviour> npc;
+  };
+  std::vector<Placed> placed_;
 
   // The radar's look round: the slice under way and the last whole one.
   size_t scan_next_ = 0;

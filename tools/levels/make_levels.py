@@ -71,9 +71,9 @@ LEVELS = [
     task("在草原上猎杀2头狮子", "Kill", "Lion", 2, point=6, radius=45),
     task("夜里保护族群：在山脚消灭4只狼", "Save", "Wolf", 4, point=13, radius=40),
     task("在草原东部猎杀并吃掉1头犀牛", "Eat", "Rhinoceros", 1, point=7, radius=45),
-    task("5分钟内在草原东部猎杀1头大象", "Kill", "Elephant", 1, point=7, radius=45),
+    task("5分钟内到草原东部猎杀1头大象：那里有头落单的老象", "Kill", "Elephant", 1, point=7, radius=45),
     task("5分钟内在森林空地消灭8只动物", "KillThemAll", "", 8, point=9, radius=50),
-    task("在湖的西岸猎杀2头河马", "Kill", "Hippo", 2, point=12, radius=40),
+    task("在湖的西岸猎杀2头河马：岸边南北两头各有一头小河马", "Kill", "Hippo", 2, point=12, radius=40),
     task("夜里叼住一只狼，坚持3分钟", "TimeGrap", "Wolf", 3),
     task("7分钟内在山脚消灭12只动物", "KillThemAll", "", 12, point=13, radius=50),
 ]

@@ -130,10 +130,16 @@ class Placer:
 
     # ---- level objects ----
 
-    def confined(self, name, prefab, x, z, yaw, wake_within):
-        """A hand-placed creature that sleeps until the player comes near (ConfineBot)."""
-        return {"prefab": prefab, "name": name, "position": self.on_ground(x, z, 0.2), "rotation": [0, yaw, 0],
-                "components": [{"type": "ConfineBot", "canMoveWhenPlayerCloserThan": wake_within}]}
+    def confined(self, name, prefab, x, z, yaw, wake_within, max_hp=None, scale=1.0):
+        """A hand-placed creature that sleeps until the player comes near (ConfineBot); `max_hp` gives this
+        one fewer (or more) hit points than its kind, `scale` a young one's size."""
+        obj = {"prefab": prefab, "name": name, "position": self.on_ground(x, z, 0.2), "rotation": [0, yaw, 0],
+               "components": [{"type": "ConfineBot", "canMoveWhenPlayerCloserThan": wake_within}]}
+        if scale != 1.0:
+            obj["scale"] = [scale] * 3
+        if max_hp is not None:
+            obj["overrides"] = [{"component": "NPCBehaviour", "field": "max_hp", "value": max_hp}]
+        return obj
 
     def prop(self, name, model, x, z, yaw, collider=None, y_lift=0.0):
         obj = {"name": name, "position": self.on_ground(x, z, y_lift), "rotation": [0, yaw, 0],
@@ -238,9 +244,16 @@ def level_holders(p):
     content[17].append({"name": "Range aid", "position": p.on_ground(camp[0] + 3, camp[1] + 4),
                         "components": [{"type": "EditorNPC_ranges", "npc_behaviour": f"{root}/ (17)/Hunter 1"}]})
 
-    # Level 26, an elephant against the clock: the grassland's herds roam far from its east end, so one bull
-    # stands there, asleep until the player comes near.
-    content[26] = [p.confined("Lone elephant", "elephant", 140, 38, 220, 25)]
+    # Level 26, an elephant against the clock: the grassland's herds roam far from its east end, so an old
+    # bull stands there alone, asleep until the player comes near. Old, it has a fraction of a bull's hit
+    # points, so that at the animal's first strength one fight at full health wins it, at half its health.
+    # It wakes as the player reaches the task's place, where it is the one to go for.
+    content[26] = [p.confined("Lone elephant", "elephant", 140, 38, 220, 50, max_hp=45)]
+
+    # Level 28, two hippos: two young ones on the lake's west shore, far apart at its north and south ends,
+    # so that each is fought on its own and the first one's meal heals the animal before the second.
+    content[28] = [p.confined(f"Young hippo {i + 1}", "hippo", x, z, yaw, 50, max_hp=45, scale=0.7)
+                   for i, (x, z, yaw) in enumerate([(40, -80, 250), (30, -130, 290)])]
 
     holders = []
     for level in range(LEVELS):
