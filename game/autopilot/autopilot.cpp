@@ -623,11 +623,11 @@ bool Autopilot::Survive() {
       return true;
     }
   }
-  // Hurt after a fight of a hunt of one kind, with its kill at its feet: a meal heals at once, and the next
-  // of the task's fights starts from a full bar. A mass kill has no time for it.
-  const bool hunt_of_one_kind =
-      job_.action && (*job_.action == TaskAction::Kill || *job_.action == TaskAction::Save);
-  if (health < 0.8f && hunt_of_one_kind && corpse_.npc && corpse_.distance < 15) {
+  // Hurt after a fight of a task to kill some of one kind, with its kill at its feet: a meal heals at once,
+  // and the next of the task's fights starts from a full bar. A mass kill has no time for it, and in a fight
+  // for the herd the pack does not wait.
+  const bool killing = job_.action == TaskAction::Kill;
+  if (health < 0.8f && killing && corpse_.npc && corpse_.distance < 15) {
     aim_ = Aim::Eat;
     aim_npc_ = corpse_.npc;
     aim_point_ = corpse_.npc->position();
@@ -716,9 +716,10 @@ void Autopilot::WorkAt(const Job& job) {
       if (*job.action != TaskAction::KillThemAll && Tame()) return;
       if (job.zone && *job.action != TaskAction::KillThemAll && !task_target_.npc) {
         // None of them in the place: one bitten outside chases the animal in, where its death counts.
-        // Only one it beats outright: a strong one bites all the way in.
+        // Only one it beats outright: a strong one bites all the way in. Never a coward, which runs from the
+        // bite instead of following.
         NPCBehaviour* lure = lure_.npc.Get();
-        if (lure && !Beatable(*lure)) lure = nullptr;
+        if (lure && (!Beatable(*lure) || lure->coward)) lure = nullptr;
         if (lure && lure->State() != NPCBehaviour::States::Agressive) {
           aim_ = Aim::Hunt;
           aim_npc_ = lure;

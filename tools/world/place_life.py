@@ -130,15 +130,16 @@ class Placer:
 
     # ---- level objects ----
 
-    def confined(self, name, prefab, x, z, yaw, wake_within, max_hp=None, scale=1.0):
-        """A hand-placed creature that sleeps until the player comes near (ConfineBot); `max_hp` gives this
-        one fewer (or more) hit points than its kind, `scale` a young one's size."""
+    def confined(self, name, prefab, x, z, yaw, wake_within, scale=1.0, **behaviour):
+        """A hand-placed creature that sleeps until the player comes near (ConfineBot); `scale` gives a young
+        one's size, and `behaviour` the NPCBehaviour fields in which this one differs from its kind."""
         obj = {"prefab": prefab, "name": name, "position": self.on_ground(x, z, 0.2), "rotation": [0, yaw, 0],
                "components": [{"type": "ConfineBot", "canMoveWhenPlayerCloserThan": wake_within}]}
         if scale != 1.0:
             obj["scale"] = [scale] * 3
-        if max_hp is not None:
-            obj["overrides"] = [{"component": "NPCBehaviour", "field": "max_hp", "value": max_hp}]
+        if behaviour:
+            obj["overrides"] = [{"component": "NPCBehaviour", "field": field, "value": value}
+                                for field, value in behaviour.items()]
         return obj
 
     def prop(self, name, model, x, z, yaw, collider=None, y_lift=0.0):
@@ -224,7 +225,8 @@ def level_holders(p):
                   [p.confined(f"Penned boar {i + 1}", "boar", pen[0] + dx, pen[1] + dz, yaw, 30)
                    for i, (dx, dz, yaw) in enumerate([(-2, 2, 40), (2, 3, 200), (0, -1, 120)])])
 
-    # Level 17, drive the hunters off: their camp deep in the woods, with a zebra caught in a cage.
+    # Level 17, drive the hunters off: their camp deep in the woods, with a zebra caught in a cage. They stand
+    # their ground: whoever comes within 30 m of the camp is attacked, rather than chased through the woods.
     camp = (-108, 108)
     content[17] = [
         p.prop("Tent", "tent", camp[0], camp[1], 30, {"type": "CapsuleCollider", "radius": 1.5, "height": 2.6,
@@ -232,9 +234,8 @@ def level_holders(p):
         p.prop("Cage", "cage", camp[0] + 6, camp[1] - 2, 0,
                {"type": "BoxCollider", "size": [2.6, 0.12, 2.6], "center": [0, 0.06, 0]}),
         p.confined("Caged zebra", "zebra", camp[0] + 6, camp[1] - 2, 90, 20),
-        p.confined("Hunter 1", "human", camp[0] + 3, camp[1] + 4, 200, 40),
-        p.confined("Hunter 2", "human", camp[0] - 3, camp[1] + 3, 150, 40),
-    ]
+    ] + [p.confined(f"Hunter {i + 1}", "human", camp[0] + dx, camp[1] + dz, yaw, 60, coward=False, agressive=True,
+                    distanceAgressive=900) for i, (dx, dz, yaw) in enumerate([(3, 4, 200), (-3, 3, 150)])]
     # The caged zebra's bars, solid so that it stays inside.
     cx, cz = camp[0] + 6, camp[1] - 2
     for side, (dx, dz, sx, sz) in enumerate([(0, 1.25, 2.6, 0.1), (0, -1.25, 2.6, 0.1), (1.25, 0, 0.1, 2.6),
