@@ -245,11 +245,11 @@ def level_holders(p):
     content[17].append({"name": "Range aid", "position": p.on_ground(camp[0] + 3, camp[1] + 4),
                         "components": [{"type": "EditorNPC_ranges", "npc_behaviour": f"{root}/ (17)/Hunter 1"}]})
 
-    # Level 26, an elephant against the clock: the grassland's herds roam far from its east end, so an old
-    # bull stands there alone, asleep until the player comes near. Old, it has a fraction of a bull's hit
-    # points, so that at the animal's first strength one fight at full health wins it, at half its health.
-    # It wakes as the player reaches the task's place, where it is the one to go for.
-    content[26] = [p.confined("Lone elephant", "elephant", 140, 38, 220, 50, max_hp=45)]
+    # Level 26, an elephant against the clock: the grassland's herds seldom roam its east, so an old bull
+    # stands there alone, well apart from the standing herd, asleep until the player comes near. Old, it has
+    # a fraction of a bull's hit points: at the animal's first strength one fight at full health wins it, at
+    # half its health. It wakes as the player reaches the task's place, where it is the one to go for.
+    content[26] = [p.confined("Lone elephant", "elephant", 128, 24, 220, 50, max_hp=45)]
 
     # Level 28, two hippos: two young ones on the lake's west shore, far apart at its north and south ends,
     # so that each is fought on its own and the first one's meal heals the animal before the second.
