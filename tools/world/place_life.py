@@ -253,7 +253,7 @@ def level_holders(p):
 
     # Level 28, two hippos: two young ones on the lake's west shore, far apart at its north and south ends,
     # so that each is fought on its own and the first one's meal heals the animal before the second.
-    content[28] = [p.confined(f"Young hippo {i + 1}", "hippo", x, z, yaw, 50, max_hp=45, scale=0.7)
+    content[28] = [p.confined(f"Young hippo {i + 1}", "hippo", x, z, yaw, 50, scale=0.7, max_hp=55)
                    for i, (x, z, yaw) in enumerate([(40, -80, 250), (30, -130, 290)])]
 
     holders = []
