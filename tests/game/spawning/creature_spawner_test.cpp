@@ -122,6 +122,27 @@ TEST_F(SpawnerTest, FallbacksGiveTheDefaultLayersBoxes) {
   EXPECT_NEAR(Horizontal(asked->position()), 12, 1.5f);
 }
 
+TEST_F(SpawnerTest, SpawnBoxesLeaveThePhysicsWorldAndAreMetBehindWhatRaysHitFirst) {
+  StartWithBoxes(12);
+  std::vector<BoxCollider*> boxes = Find("Locations").GetComponentsInChildren<BoxCollider>(true);
+  ASSERT_EQ(boxes.size(), 65u);
+  ASSERT_NE(spawner->Spawn(""), nullptr);
+  for (BoxCollider* box : boxes) EXPECT_FALSE(box->Enabled()) << "marks only, once taken";
+  NPCBehaviour* zebra = spawner->Spawn("");
+  ASSERT_NE(zebra, nullptr);
+  EXPECT_EQ(zebra->task_key, std::vector<std::string>{"Zebra"}) << "the rays still meet the ring's boxes";
+  EXPECT_NEAR(Horizontal(zebra->position()), 12, 1.5f);
+
+  // A solid roof over the ring: every ray meets it before a box, and the default layer is used.
+  Object& roof = engine().CreateObject("Roof");
+  roof.GetTransform().SetPosition({0, 5, 0});
+  roof.AddComponent<BoxCollider>().size = {40, 1, 40};
+  NPCBehaviour* fallback = spawner->Spawn("");
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->task_key, std::vector<std::string>{"Wolf"});
+  EXPECT_NEAR(fallback->x(), 150, 0.6f);
+}
+
 TEST_F(SpawnerTest, DeathsAndMealsOfItsCreaturesBecomeItsOwnEvents) {
   StartWithBoxes(12);
   std::vector<NPCBehaviour*> deaths, meals;
