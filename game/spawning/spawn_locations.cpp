@@ -22,6 +22,7 @@ const std::map<int, std::vector<Aabb>>& SpawnLocations::DictBounds() {
     for (const auto& box_object : layer_object->Children()) {
       for (BoxCollider* box : box_object->GetComponents<BoxCollider>()) {
         layer_boxes.push_back(box->Bounds());
+        if (!box->IsActiveAndEnabled()) continue;  // no ray met it: none meets it on the grid either
         all.push_back({box->Bounds(), box_object->Layer()});
         box->SetEnabled(false);  // out of the physics world: every creature crossing it cost a trigger pair
       }
