@@ -627,7 +627,7 @@ bool Autopilot::Survive() {
   // and the next of the task's fights starts from a full bar. A mass kill has no time for it, and in a fight
   // for the herd the pack does not wait.
   const bool killing = job_.action == TaskAction::Kill;
-  if (health < 0.8f && killing && corpse_.npc && corpse_.distance < 15) {
+  if (health < 0.8f && killing && corpse_.npc && corpse_.distance < 10) {
     aim_ = Aim::Eat;
     aim_npc_ = corpse_.npc;
     aim_point_ = corpse_.npc->position();
