@@ -156,6 +156,15 @@ void NPCBehaviour::Init() {
   if (Rigidbody* body = rb()) body->is_kinematic = false;
 }
 
+void NPCBehaviour::PrepareFirstPlacing(std::vector<Routine>& frames) {
+  if (obj_interractable_type == InterractableType::Food || !anim_ref) return;  // as Init
+  anim_ref->MethodsToCall.reserve(1);
+  // A state change starts the next state timer before the running one ends: two of them at a time.
+  frames.push_back(cr_StateTimer());
+  frames.push_back(cr_StateTimer());
+  frames.push_back(cr_CheckRange());
+}
+
 void NPCBehaviour::CacheParameters() {
   Animator* a = anim.Get();
   if (ids.of == a) return;
