@@ -92,6 +92,7 @@ Rigidbody* PlayerController::rb() {
 
 void PlayerController::Init() {
   linked_ojects.clear();
+  linked_ojects.reserve(kReachRoom);
   indicators = {{StatType::health, hp_indicator},
                 {StatType::hunger, hunger_indicator},
                 {StatType::energy, energy_indicator}};
