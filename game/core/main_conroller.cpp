@@ -33,6 +33,8 @@ namespace {
 
 // The colour of reward texts: the engine's named yellow.
 constexpr glm::vec4 kYellow{1.0f, 0.92f, 0.016f, 1.0f};
+// Floating texts made ready at the start: a herd's fight shows a damage text per bite, each for a second.
+constexpr size_t kPopupSpares = 16;
 
 void ShowStick(Engine& engine, bool show) {
   // The stick hides by deactivating its object, so look among inactive objects too.
@@ -93,7 +95,10 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
 // achievements and the quests hear of it.
 void MainConroller::OnCreate() {
   StaticData::Init();
-  if (pull) pull->Init();
+  if (pull) {
+    pull->Init();
+    pull->KeepFree("Popup", kPopupSpares);
+  }
   if (spawn_controller) {
     spawn_controller->Init();
     spawn_controller->OnDeath.Subscribe(this, &MainConroller::RewardForKill);
