@@ -1,5 +1,6 @@
 #include "game/core/main_conroller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -33,8 +34,6 @@ namespace {
 
 // The colour of reward texts: the engine's named yellow.
 constexpr glm::vec4 kYellow{1.0f, 0.92f, 0.016f, 1.0f};
-// Floating texts made ready at the start: a herd's fight shows a damage text per bite, each for a second.
-constexpr size_t kPopupSpares = 16;
 
 void ShowStick(Engine& engine, bool show) {
   // The stick hides by deactivating its object, so look among inactive objects too.
@@ -56,6 +55,9 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
       .Field("pull", &MainConroller::pull)
       .Required()
       .Help("the level's object pool: reward texts come from it")
+      .Field("popup_spares", &MainConroller::popup_spares)
+      .Min(0)
+      .Help("floating texts made ready at the start, so that a fight's texts cost nothing while it runs")
       .Field("spawn_controller", &MainConroller::spawn_controller)
       .Required()
       .Help("the spawner whose kills pay rewards")
@@ -97,7 +99,7 @@ void MainConroller::OnCreate() {
   StaticData::Init();
   if (pull) {
     pull->Init();
-    pull->KeepFree("Popup", kPopupSpares);
+    pull->KeepFree("Popup", static_cast<size_t>(std::max(popup_spares, 0)));
   }
   if (spawn_controller) {
     spawn_controller->Init();
