@@ -160,6 +160,7 @@ void ContactTracker::Make(const Pending& p) const {
 }
 
 ContactTracker::ContactTracker() {
+  for (std::vector<Pending>* calls : {&exits_, &triggers_, &collisions_}) calls->reserve(kCallsPerStep);
   spare_exit_lists_.resize(kExitLists);
   for (std::vector<Pending>& list : spare_exit_lists_) list.reserve(kExitsPerList);
 }

@@ -73,6 +73,7 @@ class ContactTracker {
   // a leave, and so on) and how many exits each holds, before one must grow inside a frame.
   static constexpr size_t kExitLists = 4;
   static constexpr size_t kExitsPerList = 16;
+  static constexpr size_t kCallsPerStep = 256;  // room in each kind of a step's calls before it grows
 };
 
 }  // namespace wh

@@ -122,6 +122,9 @@ void NPCBehaviour::CheckData(const NPCBehaviour& c, DataProblems& problems) {
 
 namespace {
 
+// Interned when the program starts, not at a creature's first attack inside a frame.
+const NameId kAttackCD("cr_AttackCD");
+
 // The first object of the subtree, depth first from `root` itself, whose name contains `part`.
 Object* FirstNamedLike(Object& root, std::string_view part) {
   if (root.Name().find(part) != std::string::npos) return &root;
@@ -367,7 +370,7 @@ void NPCBehaviour::Turn(float dt) {
 }
 
 void NPCBehaviour::Attack() {
-  StartRoutine("cr_AttackCD", cr_AttackCD());
+  StartRoutine(kAttackCD, cr_AttackCD());
   if (PlayerController* p = player ? player.Get() : PlayerController::Instance()) p->TakeDamege(damage, this);
   PlaySound(attack_snd);
 }
