@@ -116,7 +116,8 @@ void Autopilot::Remember() {
     (water ? water_ : plants_).emplace_back(food);
   }
   for (Sleep* nest : GetEngine().FindComponents<Sleep>(true)) nests_.emplace_back(&nest->GetObject());
-  for (ConfineBot* sleeper : GetEngine().FindComponents<ConfineBot>(true)) {
+  // Only this level's: the other levels' holders stay switched off.
+  for (ConfineBot* sleeper : GetEngine().FindComponents<ConfineBot>()) {
     if (auto* npc = sleeper->GetObject().GetComponent<NPCBehaviour>()) placed_.push_back({sleeper, npc});
   }
   for (Ally* animal : GetEngine().FindComponents<Ally>(true)) {
@@ -716,10 +717,9 @@ void Autopilot::WorkAt(const Job& job) {
       if (*job.action != TaskAction::KillThemAll && Tame()) return;
       if (job.zone && *job.action != TaskAction::KillThemAll && !task_target_.npc) {
         // None of them in the place: one bitten outside chases the animal in, where its death counts.
-        // Only one it beats outright: a strong one bites all the way in. Never a coward, which runs from the
-        // bite instead of following.
+        // Only one it beats outright: a strong one bites all the way in.
         NPCBehaviour* lure = lure_.npc.Get();
-        if (lure && (!Beatable(*lure) || lure->coward)) lure = nullptr;
+        if (lure && !Beatable(*lure)) lure = nullptr;
         if (lure && lure->State() != NPCBehaviour::States::Agressive) {
           aim_ = Aim::Hunt;
           aim_npc_ = lure;
