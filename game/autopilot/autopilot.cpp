@@ -717,9 +717,10 @@ void Autopilot::WorkAt(const Job& job) {
       if (*job.action != TaskAction::KillThemAll && Tame()) return;
       if (job.zone && *job.action != TaskAction::KillThemAll && !task_target_.npc) {
         // None of them in the place: one bitten outside chases the animal in, where its death counts.
-        // Only one it beats outright: a strong one bites all the way in.
+        // Only one it beats outright: a strong one bites all the way in. Not a coward it outruns: bitten, it
+        // runs off, and the chase leads away from the place.
         NPCBehaviour* lure = lure_.npc.Get();
-        if (lure && !Beatable(*lure)) lure = nullptr;
+        if (lure && (!Beatable(*lure) || (lure->coward && Outruns(*lure)))) lure = nullptr;
         if (lure && lure->State() != NPCBehaviour::States::Agressive) {
           aim_ = Aim::Hunt;
           aim_npc_ = lure;
