@@ -44,6 +44,8 @@ constexpr float kProbeSeconds = 0.1f;  // between looks ahead for obstacles
 constexpr float kProbeLength = 3.5f;   // units looked ahead
 constexpr float kPressSeconds = 0.3f;  // between presses of a button
 constexpr float kReviveSeconds = 10;   // real seconds the death panel may take to bring the animal back
+constexpr float kCountry = 170;        // units from the centre along x and z: the country inside its edge
+constexpr float kEdgeBerth = 12;       // units: a flight this close to the edge runs along it, not into it
 
 const char* AimName(int aim) {
   static const char* const names[] = {"nothing",
@@ -517,6 +519,8 @@ bool Autopilot::Survive() {
       health_points < 2.2f * static_cast<float>(foe->damage) + 5) {
     healing_ = true;
   }
+  // One worn down so far that it now dies before it can win is finished rather than left to heal too.
+  if (healing_ && foe && Beatable(*foe)) healing_ = false;
   if (healing_ && foe && foe->State() == NPCBehaviour::States::Agressive &&
       Flat(foe->position(), me) < foe->calm_down_distance + 3) {
     aim_ = Aim::Flee;
@@ -724,6 +728,8 @@ void Autopilot::WorkAt(const Job& job) {
 void Autopilot::HuntFor(bool eat, const Job& job) {
   NPCBehaviour* target = task_target_.npc.Get();
   if (!target && *job.action == TaskAction::KillThemAll) target = prey_.npc.Get();
+  // A meal of the task's kind counts wherever it is eaten (the progress shows it), also outside its place.
+  if (!target && eat) target = lure_.npc.Get();
   // The one already fought, as long as it is one the task counts (and where it counts).
   NPCBehaviour* foe = fight_.Get();
   const bool counts =
@@ -901,7 +907,7 @@ void Autopilot::Act() {
         const float angle = random_.Range(0.0f, 6.2831853f);
         wander_point_ = me + glm::vec3(std::sin(angle), 0, std::cos(angle)) * random_.Range(15.0f, 35.0f);
         // Within the country, short of the edge the animal cannot cross.
-        wander_point_ = glm::clamp(wander_point_, glm::vec3(-170), glm::vec3(170));
+        wander_point_ = glm::clamp(wander_point_, glm::vec3(-kCountry), glm::vec3(kCountry));
         wander_until_ = time + 12;
       }
       Steer(wander_point_, 1, false);
@@ -915,6 +921,7 @@ void Autopilot::Steer(const glm::vec3& target, float arrive, bool away, float pa
   const glm::vec3 facing = player_->trans().Forward();
   glm::vec3 heading = away ? me - target : target - me;
   heading.y = 0;
+  if (away) heading = KeptInside(me, heading, kCountry - kEdgeBerth);
   const float distance = away ? 100 : Flat(target, me);
   if (distance <= arrive) {
     FeedStick({0, 0});
