@@ -513,10 +513,11 @@ bool Autopilot::Survive() {
     fight_ = nullptr;
     foe = nullptr;
   }
-  // A strong one it can walk away from is fought in rounds: break off while two more bites cannot kill.
+  // A strong one it can walk away from is fought in rounds: break off while three more bites cannot kill
+  // (turning to go takes a bite or two, and another may join in).
   const auto health_points = static_cast<float>(player_->Stats()[StatType::health]);
   if (foe && !healing_ && Outruns(*foe) && !Beatable(*foe) &&
-      health_points < 2.2f * static_cast<float>(foe->damage) + 5) {
+      health_points < 3.0f * static_cast<float>(foe->damage) + 5) {
     healing_ = true;
   }
   // One worn down so far that it now dies before it can win is finished rather than left to heal too.
