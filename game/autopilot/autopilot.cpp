@@ -120,6 +120,7 @@ void Autopilot::Remember() {
   for (Ally* animal : GetEngine().FindComponents<Ally>(true)) {
     if (!animal->child_flag) herd_.emplace_back(animal);
   }
+  herd_joined_.assign(herd_.size(), 0);
   // What stands still and blocks the way: solid colliders without a body of their own, off the ground.
   for (Collider* collider : GetEngine().FindComponents<Collider>()) {
     const Object& object = collider->GetObject();
@@ -232,7 +233,7 @@ bool Autopilot::Beatable(const NPCBehaviour& npc) const {
   const int hits = (npc.HP() + damage - 1) / damage;
   // The herd strikes beside the animal and shortens the fight.
   const float own = static_cast<float>(damage) / std::max(player_->attack_cd, 0.3f);
-  const float fight_seconds = static_cast<float>(npc.HP()) / (own + HerdBite()) + 1;
+  const float fight_seconds = static_cast<float>(npc.HP()) / (own + HerdBite(npc)) + 1;
   // Whatever else is biting goes on biting during the fight.
   const float others =
       npc.State() == NPCBehaviour::States::Agressive ? std::max(danger_ - Bite(npc), 0.0f) : danger_;
@@ -241,15 +242,28 @@ bool Autopilot::Beatable(const NPCBehaviour& npc) const {
          player_->Stats()[StatType::energy] >= 5 * hits;
 }
 
-float Autopilot::HerdBite() const {
+float Autopilot::HerdBite(const NPCBehaviour& npc) const {
   float bite = 0;
-  for (const Ref<Ally>& animal : herd_) {
-    if (animal && animal->ally && animal->GetObject().ActiveInHierarchy() &&
-        Flat(animal->GetTransform().Position(), player_->position()) < 15) {
+  for (size_t i = 0; i < herd_.size(); ++i) {
+    const Ally* animal = herd_[i].Get();
+    if (!animal || !animal->ally || !animal->GetObject().ActiveInHierarchy() ||
+        Flat(animal->GetTransform().Position(), player_->position()) >= 15) {
+      continue;
+    }
+    // One still at an earlier fight stays on that enemy, dead or not, as long as the fighting goes on.
+    const bool ours = &npc == fight_.Get() && herd_joined_[i];
+    if (!animal->AttackingEnemy() || ours) {
       bite += static_cast<float>(animal->damage) / std::max(animal->attack_cd, 0.3f);
     }
   }
   return bite;
+}
+
+void Autopilot::TakeOn(NPCBehaviour* npc) {
+  if (fight_.Get() == npc) return;
+  fight_ = npc;
+  // Those free now turn on what the animal bites first: this one.
+  for (size_t i = 0; i < herd_.size(); ++i) herd_joined_[i] = herd_[i] && !herd_[i]->AttackingEnemy();
 }
 
 Ally* Autopilot::Straggler() const {
@@ -443,7 +457,7 @@ void Autopilot::Decide() {
     corpse_ = {};
   }
   Choose();
-  if (aim_ == Aim::Hunt && aim_npc_ && !aim_npc_->Dead()) fight_ = aim_npc_;
+  if (aim_ == Aim::Hunt && aim_npc_ && !aim_npc_->Dead()) TakeOn(aim_npc_.Get());
   // A corpse it walks to without getting a bite for a long while lies where it cannot be reached.
   const float time = GetEngine().GetTime().time;
   const int hunger = player_->Stats()[StatType::hunger];
@@ -622,17 +636,21 @@ bool Autopilot::Survive() {
   // nest while health comes back.
   if (healing_ && health >= 0.9f) healing_ = false;
   if (!carrying && (healing_ || health < flee_health || (aim_ == Aim::Rest && health < 0.8f))) {
-    aim_ = Aim::Rest;
-    if (Food* food = NearestFood(false)) {
-      aim_point_ = food->GetTransform().Position();
-    } else if (Object* nest = NearestNest()) {
-      aim_point_ = nest->GetTransform().Position();
-    } else {
-      aim_point_ = player_->position();
-    }
+    Rest();
     return true;
   }
   return false;
+}
+
+void Autopilot::Rest() {
+  aim_ = Aim::Rest;
+  if (Food* food = NearestFood(false)) {
+    aim_point_ = food->GetTransform().Position();
+  } else if (Object* nest = NearestNest()) {
+    aim_point_ = nest->GetTransform().Position();
+  } else {
+    aim_point_ = player_->position();
+  }
 }
 
 void Autopilot::WorkAt(const Job& job) {
@@ -701,9 +719,10 @@ void Autopilot::WorkAt(const Job& job) {
       if (*job.action != TaskAction::KillThemAll && Tame()) return;
       if (job.zone && *job.action != TaskAction::KillThemAll && !task_target_.npc) {
         // None of them in the place: one bitten outside chases the animal in, where its death counts.
-        // Only one it beats outright: a strong one bites all the way in.
+        // Only one it beats outright, and one close to the place: a strong one bites all the way in, and
+        // a long way back leads through whatever else lives out there.
         NPCBehaviour* lure = lure_.npc.Get();
-        if (lure && !Beatable(*lure)) lure = nullptr;
+        if (lure && (!Beatable(*lure) || Flat(lure->position(), job.place) > job.radius + 30)) lure = nullptr;
         if (lure && lure->State() != NPCBehaviour::States::Agressive) {
           aim_ = Aim::Hunt;
           aim_npc_ = lure;

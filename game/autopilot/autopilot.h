@@ -89,6 +89,7 @@ class Autopilot : public Component {
   void Decide();   // survival first, then the task
   void Choose();   // Decide's pick, before the fight it starts is remembered
   bool Survive();  // true when eating, drinking or fleeing comes first
+  void Rest();     // to a plant, or else the nest, to heal
   void WorkAt(const Job& job);
   bool Tame();                             // a fighter for the herd before a fight the task asks for
   void GetCarrying(bool eaten);            // kill something to carry, or fetch the item, then grab it
@@ -114,8 +115,11 @@ class Autopilot : public Component {
   bool Fighting() const;
   static float Bite(const NPCBehaviour& npc);  // health per second it takes from the player in a fight
   float Share(int stat) const;                 // a bar's fill, 0..1
-  float HerdBite() const;   // health per second the herd close by takes from what the animal fights
-  Ally* Straggler() const;  // one of the herd left well behind, but still following
+  // Health per second the herd close by would take from `npc` in a fight: those free to join it, and
+  // those that joined it when it began.
+  float HerdBite(const NPCBehaviour& npc) const;
+  void TakeOn(NPCBehaviour* npc);  // the creature it fights from now on
+  Ally* Straggler() const;         // one of the herd left well behind, but still following
   bool Carrying(bool* eaten = nullptr) const;
   bool ButtonShown(const Object* button) const;
   bool AttackReady() const;                // the attack button is out of its cool-down
@@ -131,7 +135,8 @@ class Autopilot : public Component {
 
   std::vector<Ref<Food>> water_, plants_;
   std::vector<Ref<Object>> nests_;
-  std::vector<Ref<Ally>> herd_;  // the level's animals that can be tamed (babies aside)
+  std::vector<Ref<Ally>> herd_;       // the level's animals that can be tamed (babies aside)
+  std::vector<uint8_t> herd_joined_;  // per animal of the herd: free when the fight under way began
   ObstacleMap obstacles_;
   std::vector<Ref<NPCBehaviour>> items_;  // food a task wants carried (not a creature of the spawners)
 
