@@ -341,8 +341,7 @@ void Autopilot::Look() {
     const float distance = Flat(npc->position(), me);
     if (distance > radar_range) continue;
     if (npc->Dead()) {
-      if (npc->isWearable && npc->enable_to_eat && npc != unreachable_.Get())
-        closer(scan_corpse_, npc, distance);
+      if (npc->isWearable && npc->enable_to_eat && !GivenUp(npc)) closer(scan_corpse_, npc, distance);
       continue;
     }
     if (npc->isEat) continue;
@@ -402,6 +401,11 @@ bool Autopilot::Carrying(bool* eaten) const {
   if (!carried || !carried->isGrap) return false;
   if (eaten) *eaten = carried->isEat;
   return true;
+}
+
+bool Autopilot::GivenUp(const NPCBehaviour* corpse) const {
+  return std::any_of(unreachable_.begin(), unreachable_.end(),
+                     [corpse](const Ref<NPCBehaviour>& out) { return out.Get() == corpse; });
 }
 
 bool Autopilot::AttackReady() const {
@@ -466,7 +470,8 @@ void Autopilot::Decide() {
     eating_since_ = time;
     eating_hunger_ = hunger;
   } else if (time - eating_since_ > 15) {
-    unreachable_ = eating_;
+    unreachable_[unreachable_next_] = eating_;
+    unreachable_next_ = (unreachable_next_ + 1) % unreachable_.size();
     corpse_ = {};
   }
 }

@@ -121,6 +121,7 @@ class Autopilot : public Component {
   void TakeOn(NPCBehaviour* npc);  // the creature it fights from now on
   Ally* Straggler() const;         // one of the herd left well behind, but still following
   bool Carrying(bool* eaten = nullptr) const;
+  bool GivenUp(const NPCBehaviour* corpse) const;  // one of the corpses out of reach
   bool ButtonShown(const Object* button) const;
   bool AttackReady() const;                // the attack button is out of its cool-down
   bool EatButtonOffers(bool water) const;  // the eat button is shown, for food or for water
@@ -169,8 +170,12 @@ class Autopilot : public Component {
   AfterKill then_ = AfterKill::Leave;
 
   Ref<NPCBehaviour> fight_;  // the creature it has taken on
-  // The corpse it walks to eat, since when and the hunger then; one given up on as out of reach.
-  Ref<NPCBehaviour> eating_, unreachable_;
+  // The corpse it walks to eat, since when and the hunger then.
+  Ref<NPCBehaviour> eating_;
+  // The last corpses given up on, oldest overwritten first: with one only, two that cannot be reached
+  // take turns for good.
+  std::array<Ref<NPCBehaviour>, 4> unreachable_;
+  size_t unreachable_next_ = 0;
   float eating_since_ = 0;
   int eating_hunger_ = 0;
   bool healing_ = false;  // broke off a fight to heal before the next round

@@ -113,16 +113,20 @@ CreatureSpawner::SpawnPoint CreatureSpawner::ChooseSpawnPoint() {
   Random& random = GetEngine().GetRandom();
   const glm::vec3 center = player->GetTransform().Position();
   const float min_sqr = min_spawn_radius * min_spawn_radius;
+  SL->DictBounds();  // takes the spawn boxes out of the physics world before the first probe
   for (int count = kDraws; --count > 0;) {
     const glm::vec2 p = random.InsideUnitCircle() * max_spawn_radius;
     if (glm::dot(p, p) <= min_sqr) continue;
-    auto hit = physics->Raycast(center + glm::vec3(p.x, _aux_height, p.y), glm::vec3(0, -1, 0), kRayLength);
-    if (!hit) return FromDefaultLayer(&default_key);
-    const int layer = hit->object->Layer();
+    const glm::vec3 from = center + glm::vec3(p.x, _aux_height, p.y);
+    auto hit = physics->Raycast(from, glm::vec3(0, -1, 0), kRayLength);
+    // The spawn boxes are no physics objects: the ray meets one when its top comes before what it hit.
+    const SpawnBoxGrid::Box* box = SL->BoxBelow(from, hit ? hit->distance : kRayLength);
+    if (!hit && !box) return FromDefaultLayer(&default_key);
+    const int layer = box ? box->layer : hit->object->Layer();
     if (!SL->ContainsLayer(layer)) continue;
     SpawnPoint point;
     point.key = PickKey(random, SL->KeysOfLayer(layer));
-    point.position = SL->GetRandomPositionInBounds(hit->collider->Bounds());
+    point.position = SL->GetRandomPositionInBounds(box ? box->bounds : hit->collider->Bounds());
     return point;
   }
   return FromDefaultLayer(nullptr);

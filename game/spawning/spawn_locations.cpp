@@ -16,12 +16,19 @@ void SpawnLocations::Describe(TypeBuilder<SpawnLocations>& t) {
 const std::map<int, std::vector<Aabb>>& SpawnLocations::DictBounds() {
   if (bounds_built) return dictBounds;
   bounds_built = true;
+  std::vector<SpawnBoxGrid::Box> all;
   for (const auto& layer_object : GetObject().Children()) {
-    std::vector<Aabb>& boxes = dictBounds[static_cast<int>(1u << (layer_object->Layer() % 32))];
+    std::vector<Aabb>& layer_boxes = dictBounds[static_cast<int>(1u << (layer_object->Layer() % 32))];
     for (const auto& box_object : layer_object->Children()) {
-      for (BoxCollider* box : box_object->GetComponents<BoxCollider>()) boxes.push_back(box->Bounds());
+      for (BoxCollider* box : box_object->GetComponents<BoxCollider>()) {
+        layer_boxes.push_back(box->Bounds());
+        if (!box->IsActiveAndEnabled()) continue;  // no ray met it: none meets it on the grid either
+        all.push_back({box->Bounds(), box_object->Layer()});
+        box->SetEnabled(false);  // out of the physics world: every creature crossing it cost a trigger pair
+      }
     }
   }
+  boxes.Build(std::move(all));
   return dictBounds;
 }
 
@@ -58,6 +65,11 @@ bool SpawnLocations::ContainsLayer(int Layer) const {
 const std::vector<std::string>* SpawnLocations::KeysOfLayer(int Layer) {
   auto it = DictKeys().find(static_cast<int>(1u << (static_cast<unsigned>(Layer) % 32)));
   return it == dictKeys.end() ? nullptr : &it->second;
+}
+
+const SpawnBoxGrid::Box* SpawnLocations::BoxBelow(const glm::vec3& origin, float reach) {
+  DictBounds();
+  return boxes.FirstBelow(origin, reach);
 }
 
 }  // namespace wh

@@ -10,6 +10,24 @@
 
 namespace wh {
 
+namespace {
+
+// The turn about the vertical that makes +z point along (x, z), from the direction itself: the half-angle
+// formulas, no arc tangent and no sine or cosine, a thousand bars a frame. Each half is taken from its
+// better-conditioned formula so that neither loses precision near its zero.
+glm::quat YawTowards(float x, float z) {
+  const float length = std::sqrt(x * x + z * z);
+  const float cosine = z / length, sine = x / length;
+  if (cosine >= 0.0f) {
+    const float w = std::sqrt((1.0f + cosine) * 0.5f);
+    return {w, 0.0f, sine / (2.0f * w), 0.0f};
+  }
+  const float y = std::copysign(std::sqrt((1.0f - cosine) * 0.5f), x);
+  return {sine / (2.0f * y), 0.0f, y, 0.0f};
+}
+
+}  // namespace
+
 void HealthIndicator::Describe(TypeBuilder<HealthIndicator>& t) {
   t.Field("sr_fill", &HealthIndicator::sr_fill)
       .Required()
@@ -50,7 +68,7 @@ void HealthIndicator::OnFrame() {
   Transform& transform = GetTransform();
   const glm::vec3 to = camera->Position() - transform.Position();
   if (to.x == 0.0f && to.z == 0.0f) return;  // straight above or below: any heading faces it
-  const glm::quat facing = glm::angleAxis(std::atan2(to.x, to.z), glm::vec3(0.0f, 1.0f, 0.0f));
+  const glm::quat facing = YawTowards(to.x, to.z);
   if (std::abs(glm::dot(facing, transform.Rotation())) > 0.99999994f) return;
   transform.SetRotation(facing);
 }

@@ -122,6 +122,40 @@ TEST_F(SpawnerTest, FallbacksGiveTheDefaultLayersBoxes) {
   EXPECT_NEAR(Horizontal(asked->position()), 12, 1.5f);
 }
 
+TEST_F(SpawnerTest, SpawnBoxesLeaveThePhysicsWorldAndAreMetBehindWhatRaysHitFirst) {
+  StartWithBoxes(12);
+  std::vector<BoxCollider*> boxes = Find("Locations").GetComponentsInChildren<BoxCollider>(true);
+  ASSERT_EQ(boxes.size(), 65u);
+  // A switched-off box was never met by a ray, and is not met now.
+  for (int i = 0; i < 32; ++i) boxes[i]->SetEnabled(false);
+  ASSERT_NE(spawner->Spawn(""), nullptr);
+  for (BoxCollider* box : boxes) EXPECT_FALSE(box->Enabled()) << "marks only, once taken";
+  SpawnLocations& locations = *spawner->SL;
+  for (int i = 0; i < 64; ++i) {
+    const glm::vec3 above = boxes[i]->GetTransform().Position() + glm::vec3(0, 50, 0);
+    EXPECT_EQ(locations.BoxBelow(above, 100) != nullptr, i >= 32) << "box " << i;
+  }
+  int zebras = 0;
+  for (int i = 0; i < 20; ++i) {
+    NPCBehaviour* npc = spawner->Spawn("");
+    ASSERT_NE(npc, nullptr);
+    if (npc->task_key != std::vector<std::string>{"Zebra"}) continue;  // no draw met a box: the fallback
+    ++zebras;
+    EXPECT_NEAR(Horizontal(npc->position()), 12, 1.5f);
+    EXPECT_LT(npc->x(), 0.6f) << "on the half of the ring whose boxes are on";
+  }
+  EXPECT_GE(zebras, 10) << "the rays still meet the ring's boxes";
+
+  // A solid roof over the ring: every ray meets it before a box, and the default layer is used.
+  Object& roof = engine().CreateObject("Roof");
+  roof.GetTransform().SetPosition({0, 5, 0});
+  roof.AddComponent<BoxCollider>().size = {40, 1, 40};
+  NPCBehaviour* fallback = spawner->Spawn("");
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->task_key, std::vector<std::string>{"Wolf"});
+  EXPECT_NEAR(fallback->x(), 150, 0.6f);
+}
+
 TEST_F(SpawnerTest, DeathsAndMealsOfItsCreaturesBecomeItsOwnEvents) {
   StartWithBoxes(12);
   std::vector<NPCBehaviour*> deaths, meals;

@@ -77,5 +77,25 @@ TEST_F(HealthIndicatorTest, TurnsAboutTheVerticalAxisToFaceTheCamera) {
   EXPECT_NEAR(forward.y, 0.0f, 1e-4f);
 }
 
+TEST_F(HealthIndicatorTest, FacesTheCameraFromEveryQuarterAndRightBehind) {
+  Object& camera = engine().CreateObject("Camera");
+  camera.AddComponent<CameraComponent>();
+  health->GetTransform().SetPosition({0.0f, 1.0f, 0.0f});
+  // Around the circle, at the turning points of the formulas (straight ahead, aside, right behind from
+  // either side) and a hair off each.
+  const glm::vec2 places[] = {{0, 10},      {1e-4f, 10},  {10, 0},       {7, -7},      {0, -10},
+                              {-0.0f, -10}, {1e-4f, -10}, {-1e-4f, -10}, {-10, 1e-4f}, {-3, 9}};
+  for (const glm::vec2& at : places) {
+    camera.GetTransform().SetPosition({at.x, 6.0f, at.y});
+    engine().RunFrame(kFrame);
+    const glm::vec3 forward = health->GetTransform().Forward();
+    const glm::vec2 wanted = glm::normalize(at);
+    EXPECT_NEAR(forward.x, wanted.x, 1e-5f) << at.x << ", " << at.y;
+    EXPECT_NEAR(forward.z, wanted.y, 1e-5f) << at.x << ", " << at.y;
+    EXPECT_NEAR(forward.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(glm::length(health->GetTransform().Rotation()), 1.0f, 1e-6f);
+  }
+}
+
 }  // namespace
 }  // namespace wh
