@@ -20,6 +20,10 @@ void Animator::Describe(TypeBuilder<Animator>& t) {
 }
 namespace {
 
+// Built when the program starts: an event inside a frame, the first one included, allocates nothing.
+const Json kNullArgument = Json::array({nullptr});
+const Json kNoArguments = Json::array();
+
 const char* TypeName(ParameterType type) {
   switch (type) {
     case ParameterType::Bool:
@@ -108,7 +112,6 @@ const AnimatorController* Animator::Controller() { return Ready() ? controller_.
 // ---- events ----
 
 void Animator::SendEvent(std::string_view operation) {
-  static const Json kNullArgument = Json::array({nullptr});  // built once: an event a frame allocates nothing
   Deliver(NameId::Find(operation), kNullArgument);
 }
 
@@ -117,7 +120,6 @@ void Animator::SendEvent(std::string_view operation, const Json& argument) {
 }
 
 void Animator::Deliver(NameId operation, const Json& arguments) {
-  static const Json kNoArguments = Json::array();
   if (operation.IsNone()) return;  // never interned: no type receives it
   Object& object = GetObject();
   // By index: a receiver may add components to this object.

@@ -52,6 +52,10 @@ bool AudioSource::Sync() {
   return true;
 }
 
+void AudioSource::Prepare() {
+  if (GetEngine().GetSystem<AudioSystem>()) Sync();
+}
+
 void AudioSource::Play() {
   if (Sync()) voice_->Play();
 }

@@ -28,6 +28,9 @@ class AudioSource : public Component {
   // Plays the clip from its start, also when it is playing already.
   void Play();
   void Stop();
+  // Makes the source's voice now rather than at its first play, when the engine has an AudioSystem: a
+  // router of sources then plays its first sounds without allocating in the frame.
+  void Prepare();
   // True from Play until the clip has played out (never, when looping) by the engine's unscaled time.
   bool IsPlaying() const;
 

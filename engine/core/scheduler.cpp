@@ -61,6 +61,15 @@ uint32_t Scheduler::Take(std::vector<Entry>& table, std::vector<uint32_t>& free)
   return index;
 }
 
+void Scheduler::Reserve(size_t routines) {
+  const size_t records = live_ + routines;
+  if (records_.capacity() < records) records_.reserve(records);
+  if (free_.capacity() < records_.capacity()) free_.reserve(records_.capacity());
+  // A restarted routine's old wait stays in its list until the list is next walked: room for two each.
+  for (std::vector<Waiter>* list : {&frame_, &scratch_}) list->reserve(list->size() + 2 * routines);
+  for (std::vector<TimedWaiter>* list : {&game_, &timed_scratch_}) list->reserve(list->size() + 2 * routines);
+}
+
 void Scheduler::Clear() {
   for (uint32_t i = 0; i < records_.size(); ++i) {
     if (records_[i].alive) Kill(i);

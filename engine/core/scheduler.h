@@ -32,6 +32,9 @@ class Scheduler {
   void Detach(Component& owner);
   bool IsRunning(const Component& owner, NameId name) const;
   size_t RunningCount() const { return live_; }
+  // Makes room for `routines` more running routines, each waiting on a frame or a game-time wait, so that
+  // starting them later (a pooled creature's first placing) allocates nothing.
+  void Reserve(size_t routines);
   // Ends every routine and delayed call (engine shutdown), before the components go.
   void Clear();
 

@@ -159,6 +159,12 @@ void ContactTracker::Make(const Pending& p) const {
   }
 }
 
+ContactTracker::ContactTracker() {
+  for (std::vector<Pending>* calls : {&exits_, &triggers_, &collisions_}) calls->reserve(kCallsPerStep);
+  spare_exit_lists_.resize(kExitLists);
+  for (std::vector<Pending>& list : spare_exit_lists_) list.reserve(kExitsPerList);
+}
+
 std::vector<ContactTracker::Pending> ContactTracker::Leave(const Collider& collider, bool tell_own_side) {
   std::vector<Pending> exits;
   if (!spare_exit_lists_.empty()) {

@@ -27,6 +27,8 @@ class ContactTracker {
     glm::vec3 impulse, point, normal;
   };
 
+  ContactTracker();
+
   // One touching contact point of this step. `impulse` is what the contact did to `a`; `normal` points
   // from `b` towards `a`.
   void AddPoint(Collider& a, Collider& b, bool trigger, const glm::vec3& impulse, const glm::vec3& point,
@@ -67,6 +69,11 @@ class ContactTracker {
   std::vector<Touch> now_;       // this step's points, then its pairs
   std::vector<Pending> exits_, triggers_, collisions_;
   std::vector<std::vector<Pending>> spare_exit_lists_;  // emptied lists of Leave, for the next
+  // Room made at the start for the lists of Leave: how many may be out at once (a leave in a call made for
+  // a leave, and so on) and how many exits each holds, before one must grow inside a frame.
+  static constexpr size_t kExitLists = 4;
+  static constexpr size_t kExitsPerList = 16;
+  static constexpr size_t kCallsPerStep = 256;  // room in each kind of a step's calls before it grows
 };
 
 }  // namespace wh

@@ -172,6 +172,8 @@ void PhysicsWorld::Add(Rigidbody& b) {
   b.world_ = this;
   b.index_ = bodies_.size();
   bodies_.push_back(&b);
+  // Room for each body's box twice (moved by game code and by a call) before the list grows in a step.
+  if (stale_bounds_.capacity() < 2 * bodies_.capacity()) stale_bounds_.reserve(2 * bodies_.capacity());
   WatchOf(b.GetObject()).body = &b;
   RequestRebuild(b);
   // Colliders placed below it before it came may belong to it now.

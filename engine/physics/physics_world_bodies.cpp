@@ -80,6 +80,10 @@ void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
   b.shapes_.swap(part_shapes_);  // after the body let go of the old ones, which go with the scratch's clear
   part_shapes_.clear();
   b.part_poses_.swap(part_poses_);
+  // The scratch keeps room for a body like this one, so that rebuilding one of the same parts (a pooled
+  // creature placed again) allocates nothing.
+  part_shapes_.reserve(b.shapes_.size());
+  part_poses_.reserve(b.part_poses_.size());
   b.offset_position_ = offset.position;
   b.offset_rotation_ = offset.rotation;
 }

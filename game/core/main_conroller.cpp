@@ -1,5 +1,6 @@
 #include "game/core/main_conroller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -54,6 +55,9 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
       .Field("pull", &MainConroller::pull)
       .Required()
       .Help("the level's object pool: reward texts come from it")
+      .Field("popup_spares", &MainConroller::popup_spares)
+      .Min(0)
+      .Help("floating texts made ready at the start, so that a fight's texts cost nothing while it runs")
       .Field("spawn_controller", &MainConroller::spawn_controller)
       .Required()
       .Help("the spawner whose kills pay rewards")
@@ -93,7 +97,10 @@ void MainConroller::Describe(TypeBuilder<MainConroller>& t) {
 // achievements and the quests hear of it.
 void MainConroller::OnCreate() {
   StaticData::Init();
-  if (pull) pull->Init();
+  if (pull) {
+    pull->Init();
+    pull->KeepFree("Popup", static_cast<size_t>(std::max(popup_spares, 0)));
+  }
   if (spawn_controller) {
     spawn_controller->Init();
     spawn_controller->OnDeath.Subscribe(this, &MainConroller::RewardForKill);

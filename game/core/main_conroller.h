@@ -32,6 +32,7 @@ class MainConroller : public Component {
  public:
   Ref<PlayerController> player;
   Ref<MonoPull> pull;                   // the level's object pool
+  int popup_spares = 0;                 // floating texts the pool makes ready at the start
   Ref<BotController> spawn_controller;  // the level's main creature spawner
   Ref<AntController> spawnAnt;          // the level's second creature spawner
   Ref<AllyController> ally_controller;  // the herd roster

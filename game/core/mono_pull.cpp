@@ -110,6 +110,16 @@ MonoPull::PullNode* MonoPull::Extend(const std::string& key) {
   return node;
 }
 
+void MonoPull::KeepFree(const std::string& key, size_t count) {
+  while (FreeCount(key) < count) {
+    PullNode* node = Extend(key);
+    if (!node) return;
+    if (node->obj->ActiveSelf()) continue;
+    node->obj->SetActive(true);
+    node->obj->SetActive(false);
+  }
+}
+
 void MonoPull::MarkFree(size_t k, size_t entry) {
   hash[k].second[entry].active = false;
   free[k].push_back(entry);

@@ -47,6 +47,10 @@ class MonoPull : public Component {
   void Return(Object& obj);
   // Adds one copy of the template of `key`, not yet handed out. Null for an unknown key.
   PullNode* Extend(const std::string& key);
+  // Adds copies of the template of `key` until `count` of its entries are free, and puts each new one
+  // through one activation (its components created, the engine's lists given room for it), so that handing
+  // them out later allocates nothing inside a frame. For objects that do nothing on activation but show.
+  void KeepFree(const std::string& key, size_t count);
   // The template of `key`, or null.
   Object* Get(const std::string& key) const;
   // How many entries of `key` are free, one whose object was destroyed included (0 for an unknown key).

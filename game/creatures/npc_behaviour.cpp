@@ -122,6 +122,9 @@ void NPCBehaviour::CheckData(const NPCBehaviour& c, DataProblems& problems) {
 
 namespace {
 
+// Interned when the program starts, not at a creature's first attack inside a frame.
+const NameId kAttackCD("cr_AttackCD");
+
 // The first object of the subtree, depth first from `root` itself, whose name contains `part`.
 Object* FirstNamedLike(Object& root, std::string_view part) {
   if (root.Name().find(part) != std::string::npos) return &root;
@@ -154,6 +157,15 @@ void NPCBehaviour::Init() {
   SetIdle(true);
   enable_to_eat = false;
   if (Rigidbody* body = rb()) body->is_kinematic = false;
+}
+
+void NPCBehaviour::PrepareFirstPlacing(std::vector<Routine>& frames) {
+  if (obj_interractable_type == InterractableType::Food || !anim_ref) return;  // as Init
+  anim_ref->MethodsToCall.reserve(1);
+  // A state change starts the next state timer before the running one ends: two of them at a time.
+  frames.push_back(cr_StateTimer());
+  frames.push_back(cr_StateTimer());
+  frames.push_back(cr_CheckRange());
 }
 
 void NPCBehaviour::CacheParameters() {
@@ -358,7 +370,7 @@ void NPCBehaviour::Turn(float dt) {
 }
 
 void NPCBehaviour::Attack() {
-  StartRoutine("cr_AttackCD", cr_AttackCD());
+  StartRoutine(kAttackCD, cr_AttackCD());
   if (PlayerController* p = player ? player.Get() : PlayerController::Instance()) p->TakeDamege(damage, this);
   PlaySound(attack_snd);
 }

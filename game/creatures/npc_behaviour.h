@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/animation/animator.h"
 #include "engine/core/describe.h"
@@ -69,6 +70,10 @@ class NPCBehaviour : public Food {
   // (Re)starts the creature: full hit points, the attack relay, the health bar, the state timers and the
   // range check, Idle. An object configured as food only gets its hit points and isEat.
   void Init();
+  // Gives a pooled creature, before its first placing, the storage Init would otherwise take inside a
+  // frame: the attack relay's slot, and frames for its routines, made unstarted into `frames` (the caller
+  // drops them, which leaves the frames in the routine frame pool for Init). Runs none of the creature.
+  void PrepareFirstPlacing(std::vector<Routine>& frames);
   void SetState(States val);
   // Idle or Walk -> Panic for a coward, else Agressive; other states stay.
   void ToBattleState();

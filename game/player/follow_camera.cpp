@@ -92,6 +92,7 @@ void FollowCamera::OnAfterFrame() {
 
 float FollowCamera::ClearDistance(const glm::vec3& from, const glm::vec3& to) {
   faded_.reserve(kMaxFaded);
+  hits_.reserve(kSweepRoom);  // once: a view that crosses a thicket later then grows nothing in its frame
   for (Faded& f : faded_) f.in_view = false;
   PhysicsWorld* world = GetEngine().GetSystem<PhysicsWorld>();
   const glm::vec3 path = to - from;

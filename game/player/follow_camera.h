@@ -31,6 +31,7 @@ class FollowCamera : public Component {
   float fade_time = 0.25f;      // seconds to fade out fully, and back in
 
   static constexpr size_t kMaxFaded = 16;  // occluders faded at once; more in the view stay solid
+  static constexpr size_t kSweepRoom = 64;  // solids the view's sweep holds before its storage must grow
 
   static void Describe(TypeBuilder<FollowCamera>& t);
   void OnAfterFrame() override;

@@ -184,6 +184,7 @@ class PlayerController : public Component {
   std::map<StatType, Ref<Indicator>> indicators;
   PlayerStats stats;
   std::vector<Ref<Component>> linked_ojects;  // in reach, in order of arrival (each an IInterractable)
+  static constexpr size_t kReachRoom = 32;     // in reach at once before the list grows inside a frame
   bool ally_info_popup_enable = true;
   Ref<BotController> spawner_;  // whose OnDeath Init subscribed to
   ParameterIds anim_ids_;

@@ -92,6 +92,7 @@ Rigidbody* PlayerController::rb() {
 
 void PlayerController::Init() {
   linked_ojects.clear();
+  linked_ojects.reserve(kReachRoom);
   indicators = {{StatType::health, hp_indicator},
                 {StatType::hunger, hunger_indicator},
                 {StatType::energy, energy_indicator}};
@@ -109,6 +110,11 @@ void PlayerController::Init() {
   StartRoutine("cr_HungerConsume", cr_HungerConsume());
   StartRoutine("cr_EnergyConsume", cr_EnergyConsume());
   StartRoutine("cr_RegenHPConsume", cr_RegenHPConsume());
+  if (damage_popup && !damage_popup->GetObject().ActiveSelf()) {
+    // Once through an activation now, so that the first hurt binds no animator inside a frame.
+    damage_popup->GetObject().SetActive(true);
+    damage_popup->GetObject().SetActive(false);
+  }
   if (attack_button) attack_button->Init(attack_cd);
   if (jump_button) jump_button->Init(jump_cd);
   MainConroller* level = MainConroller::Instance();

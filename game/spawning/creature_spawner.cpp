@@ -164,6 +164,7 @@ NPCBehaviour* CreatureSpawner::Spawn(std::string requested) {
   objects_spawned.push_back(node);
   if (pull->FreeCount(pull_key) == 0) {
     KeepSpares(pull_key, std::max<size_t>(2, pull->Entries(pull_key)->size() / 2));
+    WarmSpares();
   }
   npc->Init();
   OnSpawn.Raise(npc);
@@ -206,6 +207,7 @@ void CreatureSpawner::KeepSparesForPopulation() {
     const int share = (3 * population * count + 2 * total - 1) / (2 * total);  // one and a half, rounded up
     KeepSpares(pull_key, static_cast<size_t>(std::min(population, share + 1)));
   }
+  WarmSpares();
 }
 
 bool CreatureSpawner::MakeReady(Object* obj, const std::string& pull_key) {
@@ -213,7 +215,25 @@ bool CreatureSpawner::MakeReady(Object* obj, const std::string& pull_key) {
   if (!npc) return false;
   if (Animator* animator = obj->GetComponentInChildren<Animator>(true)) animator->Controller();  // loads it
   spare_nodes.emplace(obj, MakeNode(*obj, *npc, pull_key));
+  unwarmed.push_back(obj);
   return true;
+}
+
+void CreatureSpawner::WarmSpares() {
+  std::vector<Object*> woken;
+  for (Object* obj : unwarmed) {
+    if (obj->ActiveSelf()) continue;
+    obj->SetActive(true);
+    woken.push_back(obj);
+  }
+  if (PhysicsWorld* physics = GetEngine().GetSystem<PhysicsWorld>()) physics->Sync();
+  std::vector<Routine> frames;
+  for (Object* obj : woken) {
+    obj->SetActive(false);
+    if (auto* npc = obj->GetComponent<NPCBehaviour>()) npc->PrepareFirstPlacing(frames);
+  }
+  GetEngine().GetScheduler().Reserve(frames.size());
+  unwarmed.clear();
 }
 
 void CreatureSpawner::KeepSpares(const std::string& pull_key, size_t wanted) {

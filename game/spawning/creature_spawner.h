@@ -104,12 +104,18 @@ class CreatureSpawner : public Component {
   // At the start: for every key the spawn locations list, its objects placed in the pool made ready, and
   // spares for one and a half times its share of `max_objects`, and one more.
   void KeepSparesForPopulation();
+  // Puts the spares made ready since the last call through one activation, with the physics world brought
+  // up to date while they are active, and prepares their first placing: the Bullet bodies and shapes, the
+  // room in the physics, life-cycle and scheduler tables, the routine frames. Their placing then allocates
+  // nothing inside a frame. No creature is placed, started or told anything.
+  void WarmSpares();
 
   Ref<MonoPull> pull;
   std::vector<NPCNode*> objects_spawned;  // nodes of all_inited_npc
   std::vector<std::unique_ptr<NPCNode>> all_inited_npc;
   // Nodes of spares never placed yet: not handled until their first placing.
   std::unordered_map<const Object*, std::unique_ptr<NPCNode>> spare_nodes;
+  std::vector<Object*> unwarmed;  // spares made ready since the last WarmSpares
   Ref<Object> player;
   std::vector<NPCBehaviour*> spawned_view;  // GetSpawnedObjects' answer, kept to reuse its storage
 };

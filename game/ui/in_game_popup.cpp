@@ -9,6 +9,13 @@
 
 namespace wh {
 
+namespace {
+
+// Interned when the program starts, not at the first floating text inside a frame.
+const NameId kFlash("cr_Flash");
+
+}  // namespace
+
 void InGamePopup::Describe(TypeBuilder<InGamePopup>& t) {
   t.Field("text", &InGamePopup::text)
       .Required()
@@ -34,8 +41,8 @@ void InGamePopup::Show(glm::vec3 point, glm::vec4 col, const std::string& val, f
   color = col;
   special_ttl = ttl == 0 ? TTL : ttl;
   // One showing at a time: a second flash would give the object back while this one still shows it.
-  StopRoutine("cr_Flash");
-  StartRoutine("cr_Flash", cr_Flash());
+  StopRoutine(kFlash);
+  StartRoutine(kFlash, cr_Flash());
   if (text) text->sorting_order = 10;  // above the creatures' bars
 }
 

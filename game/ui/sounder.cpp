@@ -24,7 +24,10 @@ void Sounder::Refresh() {
   Object& router = GetObject();
   sources.clear();
   if (router.ChildCount() == static_cast<size_t>(SourcesCount)) {
-    for (AudioSource* source : router.GetComponentsInChildren<AudioSource>()) sources.push_back(source);
+    for (AudioSource* source : router.GetComponentsInChildren<AudioSource>()) {
+      source->Prepare();
+      sources.push_back(source);
+    }
     return;
   }
   while (router.ChildCount() > 0) GetEngine().DestroyImmediate(router.Child(router.ChildCount() - 1));
@@ -36,6 +39,7 @@ void Sounder::Refresh() {
     source.play_on_activate = false;
     source.loop = false;
     voice.SetActive(true);
+    source.Prepare();
     sources.push_back(&source);
   }
 }

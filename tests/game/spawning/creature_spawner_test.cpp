@@ -1,8 +1,10 @@
 // The main spawner around the player: filling up, the spawn ring, the fallbacks, removal, meals, deaths and
 // the nearest-creature search, on the real creature prefabs.
 #include <glm/gtx/norm.hpp>
+#include <set>
 
 #include "engine/physics/box_collider.h"
+#include "engine/physics/physics_world.h"
 #include "game/core/mono_pull.h"
 #include "game/spawning/spawn_locations.h"
 #include "tests/game/player/player_fixture.h"
@@ -222,6 +224,37 @@ TEST_F(SpawnerTest, SparesOfEveryKeyAreMadeAheadAndAgainWhenTheLastIsTaken) {
   EXPECT_EQ(pool.FreeCount("Zebra"), 2u) << "the last free one taken: half the key's number more";
   spawner->SpawnedNodes().back()->NPC()->TakeDamage(1000);
   EXPECT_EQ(deaths.size(), 1u);
+}
+
+TEST_F(SpawnerTest, SparesAreWarmedWithoutBeingPlacedStartedOrLeftInTheWorld) {
+  StartWithBoxes(12);
+  spawner->max_objects = 4;
+  int events = 0;
+  spawner->OnInit.Subscribe([&](NPCBehaviour*) { ++events; });
+  spawner->OnSpawn.Subscribe([&](NPCBehaviour*) { ++events; });
+  spawner->Init();
+  spawner->max_objects = 0;  // the cycle places nothing: only the warming is seen
+  Frames(2);                 // physics steps: a spare left among the bodies would be hit below
+  MonoPull& pool = *engine().FindComponent<MonoPull>();
+  EXPECT_EQ(events, 0);
+  EXPECT_EQ(spawner->HandledCount(), 0u);
+  std::set<const Object*> spares;
+  for (const char* key : {"Zebra", "Wolf"}) {
+    ASSERT_EQ(pool.FreeCount(key), 4u) << key;
+    for (const MonoPull::PullNode& entry : *pool.Entries(key)) spares.insert(entry.obj.Get());
+  }
+  PhysicsWorld& physics = *engine().GetSystem<PhysicsWorld>();
+  for (const Object* spare : spares) {
+    SCOPED_TRACE(spare->Name());
+    EXPECT_FALSE(spare->ActiveSelf());
+    EXPECT_FALSE(spare->GetComponent<NPCBehaviour>()->IsRoutineRunning("cr_StateTimer"));
+    auto hit = physics.Raycast(spare->GetTransform().Position() + glm::vec3(0, 50, 0), {0, -1, 0}, 100);
+    EXPECT_FALSE(hit && spares.contains(hit->object)) << "a spare is left in the physics world";
+  }
+  NPCBehaviour* placed = spawner->Spawn("Zebra");
+  ASSERT_NE(placed, nullptr);
+  EXPECT_EQ(events, 2) << "handled and placed: told once each, at the placing";
+  EXPECT_TRUE(placed->IsRoutineRunning("cr_StateTimer"));
 }
 
 TEST(SpawnLocations, ContainsLayerMatchesOnlyARowOfExactlyThatLayer) {
