@@ -32,12 +32,12 @@ endfunction()
 
 wh_count_levels(${wh_game_scene} wh_level_count)
 
-# Levels the autopilot does not win yet at the tests' seed (the hunters' camp among the woods' predators,
-# the elephant against the clock and the hippos, on a fresh store's base stats).
+# Levels the autopilot does not win yet at the tests' seed (the crocodiles of the north shore, the elephant
+# against the clock and the hippos, on a fresh store's base stats).
 # Their tests carry the label autoplay-open instead of e2e: `ctest -L autoplay-open` runs them, and
 # scripts/test leaves them out until the autopilot wins them. Take a level off once it passes (a plain
 # variable: a build directory picks the change up at its next configure).
-set(WH_AUTOPLAY_OPEN_LEVELS 17 23 24 26 27 28)
+set(WH_AUTOPLAY_OPEN_LEVELS 21 26 28)
 if(wh_level_count GREATER 0)
   math(EXPR wh_last_level "${wh_level_count} - 1")
   foreach(level RANGE ${wh_last_level})
