@@ -96,6 +96,7 @@ MonoPull::PullNode* MonoPull::AddCopy(size_t k) {
   std::vector<PullNode>& nodes = hash[k].second;
   places[&copy] = {k, nodes.size()};
   nodes.push_back({&copy, false});
+  OnAdded.Raise(&copy, key);
   return &nodes.back();
 }
 
@@ -111,13 +112,17 @@ MonoPull::PullNode* MonoPull::Extend(const std::string& key) {
 }
 
 void MonoPull::KeepFree(const std::string& key, size_t count) {
+  // All new copies are active together for a moment, so that the engine's lists of active components
+  // have room for every one of them shown at the same time.
+  std::vector<Object*> woken;
   while (FreeCount(key) < count) {
     PullNode* node = Extend(key);
-    if (!node) return;
+    if (!node) break;
     if (node->obj->ActiveSelf()) continue;
     node->obj->SetActive(true);
-    node->obj->SetActive(false);
+    woken.push_back(node->obj.Get());
   }
+  for (Object* obj : woken) obj->SetActive(false);
 }
 
 void MonoPull::MarkFree(size_t k, size_t entry) {

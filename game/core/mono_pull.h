@@ -17,6 +17,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/scene_instance.h"
 
@@ -31,6 +32,9 @@ class MonoPull : public Component {
 
   // The pool of the current level.
   static constexpr SceneInstance<MonoPull> Instance{};
+
+  // A copy of a key's template was added to the pool (by Extend, or by Pop when none was free).
+  Event<Object*, const std::string&> OnAdded;
 
   std::string key;  // for the designer command InstatuateHere
   Ref<Object> Here;
@@ -48,8 +52,9 @@ class MonoPull : public Component {
   // Adds one copy of the template of `key`, not yet handed out. Null for an unknown key.
   PullNode* Extend(const std::string& key);
   // Adds copies of the template of `key` until `count` of its entries are free, and puts each new one
-  // through one activation (its components created, the engine's lists given room for it), so that handing
-  // them out later allocates nothing inside a frame. For objects that do nothing on activation but show.
+  // through one activation, all of them active at once (their components created, the engine's lists given
+  // room for all of them), so that handing them out later allocates nothing inside a frame. For objects
+  // that do nothing on activation but show.
   void KeepFree(const std::string& key, size_t count);
   // The template of `key`, or null.
   Object* Get(const std::string& key) const;

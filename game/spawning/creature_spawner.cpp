@@ -66,6 +66,10 @@ void CreatureSpawner::Init() {
   all_inited_npc.clear();
   spare_nodes.clear();
   pull = MonoPull::Instance();
+  if (pull) {
+    pull->OnAdded.UnsubscribeAll(this);  // one subscription, also when started again
+    pull->OnAdded.Subscribe(this, &CreatureSpawner::OnPoolAdded);
+  }
   KeepSparesForPopulation();
   MainConroller* level = MainConroller::Instance();
   player = level && level->player ? &level->player->GetObject() : nullptr;
@@ -196,6 +200,8 @@ void CreatureSpawner::KeepSparesForPopulation() {
   }
   if (places[default_key] == 0) ++places[default_key], ++total;
   const int population = std::max(max_objects, 0);
+  drawn_keys.clear();
+  for (const auto& [pull_key, count] : places) drawn_keys.push_back(pull_key);
   for (const auto& [pull_key, count] : places) {
     const std::vector<MonoPull::PullNode>* entries = pull ? pull->Entries(pull_key) : nullptr;
     if (!entries) continue;
@@ -214,9 +220,25 @@ bool CreatureSpawner::MakeReady(Object* obj, const std::string& pull_key) {
   NPCBehaviour* npc = obj ? obj->GetComponent<NPCBehaviour>() : nullptr;
   if (!npc) return false;
   if (Animator* animator = obj->GetComponentInChildren<Animator>(true)) animator->Controller();  // loads it
-  spare_nodes.emplace(obj, MakeNode(*obj, *npc, pull_key));
+  if (!spare_nodes.contains(obj)) spare_nodes.emplace(obj, MakeNode(*obj, *npc, pull_key));
   unwarmed.push_back(obj);
   return true;
+}
+
+void CreatureSpawner::OnPoolAdded(Object* obj, const std::string& pull_key) {
+  if (!obj || spare_nodes.contains(obj)) return;
+  if (std::find(drawn_keys.begin(), drawn_keys.end(), pull_key) == drawn_keys.end()) return;
+  NPCBehaviour* npc = obj->GetComponent<NPCBehaviour>();
+  if (!npc) return;
+  spare_nodes.emplace(obj, MakeNode(*obj, *npc, pull_key));
+  RoomForSpares();
+}
+
+void CreatureSpawner::RoomForSpares() {
+  const size_t needed = all_inited_npc.size() + spare_nodes.size();
+  if (all_inited_npc.capacity() < needed)
+    all_inited_npc.reserve(std::max(needed, 2 * all_inited_npc.capacity()));
+  objects_spawned.reserve(all_inited_npc.capacity());
 }
 
 void CreatureSpawner::WarmSpares() {
@@ -242,8 +264,7 @@ void CreatureSpawner::KeepSpares(const std::string& pull_key, size_t wanted) {
     MonoPull::PullNode* entry = pull->Extend(pull_key);
     if (!MakeReady(entry ? entry->obj.Get() : nullptr, pull_key)) break;
   }
-  all_inited_npc.reserve(all_inited_npc.size() + spare_nodes.size());
-  objects_spawned.reserve(all_inited_npc.capacity());
+  RoomForSpares();
 }
 
 CreatureSpawner::NPCNode* CreatureSpawner::NodeOf(const Object& obj) {
@@ -321,6 +342,7 @@ void CreatureSpawner::OnDestroy() {
   };
   for (const auto& node : all_inited_npc) unsubscribe(*node);
   for (const auto& [obj, node] : spare_nodes) unsubscribe(*node);
+  if (pull) pull->OnAdded.UnsubscribeAll(this);
 }
 
 }  // namespace wh

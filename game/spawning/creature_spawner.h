@@ -96,6 +96,12 @@ class CreatureSpawner : public Component {
   // Makes a pooled object ready for its first placing: node, subscriptions, animator loaded. False when it
   // is no creature.
   bool MakeReady(Object* obj, const std::string& pull_key);
+  // A creature added to the pool under a key this spawner draws gets its node at once, whichever spawner
+  // grew the pool: taking it later, also another spawner's spare, makes no node inside a frame.
+  void OnPoolAdded(Object* obj, const std::string& pull_key);
+  // Room in the node lists for every spare this spawner has a node for, so that placing them all grows
+  // no list.
+  void RoomForSpares();
   // Adds spare creatures of `pull_key` to the pool until `wanted` of them are free, each made ready. The
   // spawner keeps spares of every key it may draw from the start, and half a key's number more whenever it
   // takes the key's last free one: a population that shifts between kinds then takes spares instead of
@@ -115,7 +121,8 @@ class CreatureSpawner : public Component {
   std::vector<std::unique_ptr<NPCNode>> all_inited_npc;
   // Nodes of spares never placed yet: not handled until their first placing.
   std::unordered_map<const Object*, std::unique_ptr<NPCNode>> spare_nodes;
-  std::vector<Object*> unwarmed;  // spares made ready since the last WarmSpares
+  std::vector<Object*> unwarmed;        // spares made ready since the last WarmSpares
+  std::vector<std::string> drawn_keys;  // the keys of the spawn locations' layers and the default key
   Ref<Object> player;
   std::vector<NPCBehaviour*> spawned_view;  // GetSpawnedObjects' answer, kept to reuse its storage
 };

@@ -6,6 +6,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "game/core/mono_pull.h"
+#include "game/spawning/ant_controller.h"
 #include "game/spawning/spawn_locations.h"
 #include "tests/game/player/player_fixture.h"
 
@@ -224,6 +225,37 @@ TEST_F(SpawnerTest, SparesOfEveryKeyAreMadeAheadAndAgainWhenTheLastIsTaken) {
   EXPECT_EQ(pool.FreeCount("Zebra"), 2u) << "the last free one taken: half the key's number more";
   spawner->SpawnedNodes().back()->NPC()->TakeDamage(1000);
   EXPECT_EQ(deaths.size(), 1u);
+}
+
+TEST_F(SpawnerTest, SparesAnotherSpawnerAddsAreReadyForThisOneToo) {
+  StartWithBoxes(12);
+  spawner->max_objects = 4;
+  spawner->Init();
+  MonoPull& pool = *engine().FindComponent<MonoPull>();
+  const size_t before = pool.Entries("Zebra")->size();
+  auto& other = engine().CreateObject("Other").AddComponent<AntController>();
+  other.SL = spawner->SL;
+  other.default_key = "Wolf";
+  other.max_objects = 8;  // needs more spares than this spawner made
+  other.Init();
+  const std::vector<MonoPull::PullNode>& zebras = *pool.Entries("Zebra");
+  ASSERT_GT(zebras.size(), before);
+  for (size_t i = before; i < zebras.size(); ++i) {
+    EXPECT_EQ(zebras[i].obj->GetComponent<NPCBehaviour>()->OnDeath.Count(), 2u)
+        << "both spawners listen to the other's spare " << i;
+  }
+  // Taken by this spawner, the other's spare is its creature; the other ignores its death.
+  std::vector<NPCBehaviour*> deaths, other_deaths;
+  spawner->OnDeath.Subscribe([&](NPCBehaviour* n) { deaths.push_back(n); });
+  other.OnDeath.Subscribe([&](NPCBehaviour* n) { other_deaths.push_back(n); });
+  while (pool.FreeCount("Zebra") > zebras.size() - before) ASSERT_NE(spawner->Spawn("Zebra"), nullptr);
+  NPCBehaviour* taken = spawner->Spawn("Zebra");
+  ASSERT_NE(taken, nullptr);
+  ASSERT_EQ(&taken->GetObject(), zebras[before].obj.Get());
+  EXPECT_EQ(taken->OnDeath.Count(), 2u) << "not subscribed again";
+  taken->TakeDamage(1000);
+  EXPECT_EQ(deaths, std::vector<NPCBehaviour*>{taken});
+  EXPECT_TRUE(other_deaths.empty());
 }
 
 TEST_F(SpawnerTest, SparesAreWarmedWithoutBeingPlacedStartedOrLeftInTheWorld) {
