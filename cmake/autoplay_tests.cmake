@@ -36,7 +36,7 @@ wh_count_levels(${wh_game_scene} wh_level_count)
 # Their tests carry the label autoplay-open instead of e2e: `ctest -L autoplay-open` runs them, and
 # scripts/test leaves them out until the autopilot wins them. Take a level off once it passes (a plain
 # variable: a build directory picks the change up at its next configure).
-set(WH_AUTOPLAY_OPEN_LEVELS 15 21 24)
+set(WH_AUTOPLAY_OPEN_LEVELS)
 if(wh_level_count GREATER 0)
   math(EXPR wh_last_level "${wh_level_count} - 1")
   foreach(level RANGE ${wh_last_level})

@@ -45,6 +45,8 @@ constexpr float kProbeSeconds = 0.1f;  // between looks ahead for obstacles
 constexpr float kProbeLength = 3.5f;   // units looked ahead
 constexpr float kPressSeconds = 0.3f;  // between presses of a button
 constexpr float kReviveSeconds = 10;   // real seconds the death panel may take to bring the animal back
+constexpr float kCountry = 170;        // units from the centre along x and z: the country inside its edge
+constexpr float kEdgeBerth = 12;       // units: a flight this close to the edge runs along it, not into it
 
 const char* AimName(int aim) {
   static const char* const names[] = {"nothing",
@@ -123,6 +125,7 @@ void Autopilot::Remember() {
   for (Ally* animal : GetEngine().FindComponents<Ally>(true)) {
     if (!animal->child_flag) herd_.emplace_back(animal);
   }
+  herd_joined_.assign(herd_.size(), 0);
   // What stands still and blocks the way: solid colliders without a body of their own, off the ground.
   for (Collider* collider : GetEngine().FindComponents<Collider>()) {
     const Object& object = collider->GetObject();
@@ -235,7 +238,7 @@ bool Autopilot::Beatable(const NPCBehaviour& npc) const {
   const int hits = (npc.HP() + damage - 1) / damage;
   // The herd strikes beside the animal and shortens the fight.
   const float own = static_cast<float>(damage) / std::max(player_->attack_cd, 0.3f);
-  const float fight_seconds = static_cast<float>(npc.HP()) / (own + HerdBite()) + 1;
+  const float fight_seconds = static_cast<float>(npc.HP()) / (own + HerdBite(npc)) + 1;
   // Whatever else is biting goes on biting during the fight.
   const float others =
       npc.State() == NPCBehaviour::States::Agressive ? std::max(danger_ - Bite(npc), 0.0f) : danger_;
@@ -244,15 +247,28 @@ bool Autopilot::Beatable(const NPCBehaviour& npc) const {
          player_->Stats()[StatType::energy] >= 5 * hits;
 }
 
-float Autopilot::HerdBite() const {
+float Autopilot::HerdBite(const NPCBehaviour& npc) const {
   float bite = 0;
-  for (const Ref<Ally>& animal : herd_) {
-    if (animal && animal->ally && animal->GetObject().ActiveInHierarchy() &&
-        Flat(animal->GetTransform().Position(), player_->position()) < 15) {
+  for (size_t i = 0; i < herd_.size(); ++i) {
+    const Ally* animal = herd_[i].Get();
+    if (!animal || !animal->ally || !animal->GetObject().ActiveInHierarchy() ||
+        Flat(animal->GetTransform().Position(), player_->position()) >= 15) {
+      continue;
+    }
+    // One still at an earlier fight stays on that enemy, dead or not, as long as the fighting goes on.
+    const bool ours = &npc == fight_.Get() && herd_joined_[i];
+    if (!animal->AttackingEnemy() || ours) {
       bite += static_cast<float>(animal->damage) / std::max(animal->attack_cd, 0.3f);
     }
   }
   return bite;
+}
+
+void Autopilot::TakeOn(NPCBehaviour* npc) {
+  if (fight_.Get() == npc) return;
+  fight_ = npc;
+  // Those free now turn on what the animal bites first: this one.
+  for (size_t i = 0; i < herd_.size(); ++i) herd_joined_[i] = herd_[i] && !herd_[i]->AttackingEnemy();
 }
 
 Ally* Autopilot::Straggler() const {
@@ -336,8 +352,7 @@ void Autopilot::Look() {
     const float distance = Flat(npc->position(), me);
     if (distance > radar_range) continue;
     if (npc->Dead()) {
-      if (npc->isWearable && npc->enable_to_eat && npc != unreachable_.Get())
-        closer(scan_corpse_, npc, distance);
+      if (npc->isWearable && npc->enable_to_eat && !GivenUp(npc)) closer(scan_corpse_, npc, distance);
       continue;
     }
     if (npc->isEat) continue;
@@ -399,6 +414,11 @@ bool Autopilot::Carrying(bool* eaten) const {
   return true;
 }
 
+bool Autopilot::GivenUp(const NPCBehaviour* corpse) const {
+  return std::any_of(unreachable_.begin(), unreachable_.end(),
+                     [corpse](const Ref<NPCBehaviour>& out) { return out.Get() == corpse; });
+}
+
 bool Autopilot::AttackReady() const {
   const Button* button = player_->attack_button ? player_->attack_button->button.Get() : nullptr;
   return !button || button->interactable;
@@ -452,7 +472,7 @@ void Autopilot::Decide() {
     corpse_ = {};
   }
   Choose();
-  if (aim_ == Aim::Hunt && aim_npc_ && !aim_npc_->Dead()) fight_ = aim_npc_;
+  if (aim_ == Aim::Hunt && aim_npc_ && !aim_npc_->Dead()) TakeOn(aim_npc_.Get());
   // A corpse it walks to without getting a bite for a long while lies where it cannot be reached.
   const float time = GetEngine().GetTime().time;
   const int hunger = player_->Stats()[StatType::hunger];
@@ -461,7 +481,8 @@ void Autopilot::Decide() {
     eating_since_ = time;
     eating_hunger_ = hunger;
   } else if (time - eating_since_ > 15) {
-    unreachable_ = eating_;
+    unreachable_[unreachable_next_] = eating_;
+    unreachable_next_ = (unreachable_next_ + 1) % unreachable_.size();
     corpse_ = {};
   }
 }
@@ -522,12 +543,15 @@ bool Autopilot::Survive() {
     fight_ = nullptr;
     foe = nullptr;
   }
-  // A strong one it can walk away from is fought in rounds: break off while two more bites cannot kill.
+  // A strong one it can walk away from is fought in rounds: break off while three more bites cannot kill
+  // (turning to go takes a bite or two, and another may join in).
   const auto health_points = static_cast<float>(player_->Stats()[StatType::health]);
   if (foe && !healing_ && Outruns(*foe) && !Beatable(*foe) &&
-      health_points < 2.2f * static_cast<float>(foe->damage) + 5) {
+      health_points < 3.0f * static_cast<float>(foe->damage) + 5) {
     healing_ = true;
   }
+  // One worn down so far that it now dies before it can win is finished rather than left to heal too.
+  if (healing_ && foe && Beatable(*foe)) healing_ = false;
   if (healing_ && foe && foe->State() == NPCBehaviour::States::Agressive &&
       Flat(foe->position(), me) < foe->calm_down_distance + 3) {
     aim_ = Aim::Flee;
@@ -638,17 +662,21 @@ bool Autopilot::Survive() {
   // nest while health comes back.
   if (healing_ && health >= 0.9f) healing_ = false;
   if (!carrying && (healing_ || health < flee_health || (aim_ == Aim::Rest && health < 0.8f))) {
-    aim_ = Aim::Rest;
-    if (Food* food = NearestFood(false)) {
-      aim_point_ = food->GetTransform().Position();
-    } else if (Object* nest = NearestNest()) {
-      aim_point_ = nest->GetTransform().Position();
-    } else {
-      aim_point_ = player_->position();
-    }
+    Rest();
     return true;
   }
   return false;
+}
+
+void Autopilot::Rest() {
+  aim_ = Aim::Rest;
+  if (Food* food = NearestFood(false)) {
+    aim_point_ = food->GetTransform().Position();
+  } else if (Object* nest = NearestNest()) {
+    aim_point_ = nest->GetTransform().Position();
+  } else {
+    aim_point_ = player_->position();
+  }
 }
 
 void Autopilot::WorkAt(const Job& job) {
@@ -717,10 +745,13 @@ void Autopilot::WorkAt(const Job& job) {
       if (*job.action != TaskAction::KillThemAll && Tame()) return;
       if (job.zone && *job.action != TaskAction::KillThemAll && !task_target_.npc) {
         // None of them in the place: one bitten outside chases the animal in, where its death counts.
-        // Only one it beats outright: a strong one bites all the way in. Not a coward it outruns: bitten, it
-        // runs off, and the chase leads away from the place.
+        // Only one it beats outright, close to the place, and not a coward it outruns: a strong one bites
+        // all the way in, a long way back leads through whatever else lives out there, and a bitten coward
+        // runs off, so the chase leads away from the place.
         NPCBehaviour* lure = lure_.npc.Get();
-        if (lure && (!Beatable(*lure) || (lure->coward && Outruns(*lure)))) lure = nullptr;
+        if (lure && (!Beatable(*lure) || (lure->coward && Outruns(*lure)) ||
+                     Flat(lure->position(), job.place) > job.radius + 30))
+          lure = nullptr;
         if (lure && lure->State() != NPCBehaviour::States::Agressive) {
           aim_ = Aim::Hunt;
           aim_npc_ = lure;
@@ -746,6 +777,8 @@ void Autopilot::WorkAt(const Job& job) {
 void Autopilot::HuntFor(bool eat, const Job& job) {
   NPCBehaviour* target = task_target_.npc.Get();
   if (!target && *job.action == TaskAction::KillThemAll) target = prey_.npc.Get();
+  // A meal of the task's kind counts wherever it is eaten (the progress shows it), also outside its place.
+  if (!target && eat) target = lure_.npc.Get();
   // The one already fought, as long as it is one the task counts (and where it counts).
   NPCBehaviour* foe = fight_.Get();
   const bool counts =
@@ -923,7 +956,7 @@ void Autopilot::Act() {
         const float angle = random_.Range(0.0f, 6.2831853f);
         wander_point_ = me + glm::vec3(std::sin(angle), 0, std::cos(angle)) * random_.Range(15.0f, 35.0f);
         // Within the country, short of the edge the animal cannot cross.
-        wander_point_ = glm::clamp(wander_point_, glm::vec3(-170), glm::vec3(170));
+        wander_point_ = glm::clamp(wander_point_, glm::vec3(-kCountry), glm::vec3(kCountry));
         wander_until_ = time + 12;
       }
       Steer(wander_point_, 1, false);
@@ -937,6 +970,7 @@ void Autopilot::Steer(const glm::vec3& target, float arrive, bool away, float pa
   const glm::vec3 facing = player_->trans().Forward();
   glm::vec3 heading = away ? me - target : target - me;
   heading.y = 0;
+  if (away) heading = KeptInside(me, heading, kCountry - kEdgeBerth);
   const float distance = away ? 100 : Flat(target, me);
   if (distance <= arrive) {
     FeedStick({0, 0});

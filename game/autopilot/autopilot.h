@@ -90,6 +90,7 @@ class Autopilot : public Component {
   void Decide();   // survival first, then the task
   void Choose();   // Decide's pick, before the fight it starts is remembered
   bool Survive();  // true when eating, drinking or fleeing comes first
+  void Rest();     // to a plant, or else the nest, to heal
   void WorkAt(const Job& job);
   bool Tame();                             // a fighter for the herd before a fight the task asks for
   void GetCarrying(bool eaten);            // kill something to carry, or fetch the item, then grab it
@@ -115,9 +116,13 @@ class Autopilot : public Component {
   bool Fighting() const;
   static float Bite(const NPCBehaviour& npc);  // health per second it takes from the player in a fight
   float Share(int stat) const;                 // a bar's fill, 0..1
-  float HerdBite() const;   // health per second the herd close by takes from what the animal fights
-  Ally* Straggler() const;  // one of the herd left well behind, but still following
+  // Health per second the herd close by would take from `npc` in a fight: those free to join it, and
+  // those that joined it when it began.
+  float HerdBite(const NPCBehaviour& npc) const;
+  void TakeOn(NPCBehaviour* npc);  // the creature it fights from now on
+  Ally* Straggler() const;         // one of the herd left well behind, but still following
   bool Carrying(bool* eaten = nullptr) const;
+  bool GivenUp(const NPCBehaviour* corpse) const;  // one of the corpses out of reach
   bool ButtonShown(const Object* button) const;
   bool AttackReady() const;                // the attack button is out of its cool-down
   bool EatButtonOffers(bool water) const;  // the eat button is shown, for food or for water
@@ -132,7 +137,8 @@ class Autopilot : public Component {
 
   std::vector<Ref<Food>> water_, plants_;
   std::vector<Ref<Object>> nests_;
-  std::vector<Ref<Ally>> herd_;  // the level's animals that can be tamed (babies aside)
+  std::vector<Ref<Ally>> herd_;       // the level's animals that can be tamed (babies aside)
+  std::vector<uint8_t> herd_joined_;  // per animal of the herd: free when the fight under way began
   ObstacleMap obstacles_;
   std::vector<Ref<NPCBehaviour>> items_;  // food a task wants carried (not a creature of the spawners)
   // The level's creatures placed by hand (not from the spawners): seen like the others once awake.
@@ -171,8 +177,12 @@ class Autopilot : public Component {
   AfterKill then_ = AfterKill::Leave;
 
   Ref<NPCBehaviour> fight_;  // the creature it has taken on
-  // The corpse it walks to eat, since when and the hunger then; one given up on as out of reach.
-  Ref<NPCBehaviour> eating_, unreachable_;
+  // The corpse it walks to eat, since when and the hunger then.
+  Ref<NPCBehaviour> eating_;
+  // The last corpses given up on, oldest overwritten first: with one only, two that cannot be reached
+  // take turns for good.
+  std::array<Ref<NPCBehaviour>, 4> unreachable_;
+  size_t unreachable_next_ = 0;
   float eating_since_ = 0;
   int eating_hunger_ = 0;
   bool healing_ = false;  // broke off a fight to heal before the next round

@@ -46,4 +46,16 @@ glm::vec2 StickTowards(const glm::vec3& facing, const glm::vec3& wanted, float d
   return {x, y};
 }
 
+glm::vec3 KeptInside(const glm::vec3& position, glm::vec3 heading, float limit) {
+  const glm::vec3 wanted = heading;
+  for (int axis : {0, 2}) {
+    if (std::abs(position[axis]) > limit && heading[axis] * position[axis] > 0) heading[axis] = 0;
+  }
+  if (glm::dot(heading, heading) > 0.04f * glm::dot(wanted, wanted)) return heading;
+  const int along = std::abs(wanted.x) < std::abs(wanted.z) ? 0 : 2;
+  glm::vec3 back(0);
+  back[along] = position[along] > 0 ? -1.0f : 1.0f;
+  return back * glm::length(wanted);
+}
+
 }  // namespace wh

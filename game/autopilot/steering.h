@@ -15,4 +15,10 @@ float TurnDegrees(const glm::vec3& facing, const glm::vec3& wanted);
 // left to go: within `arrive` the animal stops and only turns.
 glm::vec2 StickTowards(const glm::vec3& facing, const glm::vec3& wanted, float distance, float arrive);
 
+// A flight's `heading` from `position` kept inside the square within `limit` of the centre along x and z:
+// past the limit the part that leads further out is dropped, so the flight runs along the edge rather than
+// into a dead end; in a corner, where nothing is left, it turns towards the centre along the axis the
+// heading leads along least. Headings inside the square are left as they are.
+glm::vec3 KeptInside(const glm::vec3& position, glm::vec3 heading, float limit);
+
 }  // namespace wh

@@ -1,7 +1,7 @@
 // The autopilot's stick and its memory of obstacles: the stick turns the way the player's turning rule
 // needs (a positive yaw turns +z towards +x), walks only when roughly facing the target, turns on the spot
 // when the target is close and to the side; a remembered box blocks a walk through it, not one past it or
-// one out of its clearance.
+// one out of its clearance; a flight near the country's edge runs along it and out of a corner.
 #include "game/autopilot/steering.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +49,28 @@ TEST(SteeringTest, TheStickTurnsPastItsDeadZoneAndWalksOnlyWhenFacing) {
     }
     EXPECT_EQ(stick.y > 0, c.walks);
     EXPECT_GE(stick.y, 0);
+  }
+}
+
+TEST(SteeringTest, AFlightNearTheEdgeRunsAlongItAndOutOfACorner) {
+  struct Case {
+    glm::vec3 position, heading, kept;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {3, 0, 4}, {3, 0, 4}},         // well inside: as it was
+      {{150, 0, 0}, {3, 0, 4}, {0, 0, 4}},       // past the east limit: along the edge, north
+      {{150, 0, 0}, {-3, 0, 4}, {-3, 0, 4}},     // already heading back in
+      {{0, 0, -150}, {1, 0, -1}, {1, 0, 0}},     // past the south limit
+      {{150, 0, -150}, {4, 0, -3}, {0, 0, 5}},   // cornered, fleeing mostly east: back north along it
+      {{150, 0, -150}, {3, 0, -4}, {-5, 0, 0}},  // mostly south: back west
+      {{-150, 0, 0}, {-1, 0, 0}, {0, 0, 1}},     // straight at the west edge: along it, not back
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.position.x << "," << c.position.z << " heading " << c.heading.x << "," << c.heading.z);
+    const glm::vec3 kept = KeptInside(c.position, c.heading, 140);
+    EXPECT_NEAR(kept.x, c.kept.x, 1e-4);
+    EXPECT_NEAR(kept.z, c.kept.z, 1e-4);
   }
 }
 
