@@ -66,7 +66,7 @@ LEVELS = [
     task("叼住一头野猪，坚持2分钟", "TimeGrap", "Boar", 2),
     task("夜幕下的山脚：消灭5只动物", "KillThemAll", "", 5, point=13, radius=35),
     task("4分钟内登上山顶的瞭望岩", "Reach", point=14, radius=6),
-    task("在湖的北岸猎杀2条鳄鱼", "Kill", "Crocodile", 2, point=11, radius=35),
+    task("在湖的北岸猎杀2条鳄鱼：岸上东西两头各有一条小鳄鱼", "Kill", "Crocodile", 2, point=11, radius=35),
     task("3分钟内叼着猎物赶到沼泽中央", "Bring", point=16, radius=6),
     task("在草原上猎杀2头狮子", "Kill", "Lion", 2, point=6, radius=45),
     task("夜里保护族群：在山脚消灭4只狼", "Save", "Wolf", 4, point=13, radius=40),

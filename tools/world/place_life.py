@@ -245,6 +245,11 @@ def level_holders(p):
     content[17].append({"name": "Range aid", "position": p.on_ground(camp[0] + 3, camp[1] + 4),
                         "components": [{"type": "EditorNPC_ranges", "npc_behaviour": f"{root}/ (17)/Hunter 1"}]})
 
+    # Level 21, two crocodiles: two young ones bask on the lake's north shore, at the west and east ends of the
+    # task's place, so that each is fought on its own, away from the grown ones that lie in the water.
+    content[21] = [p.confined(f"Young crocodile {i + 1}", "crocodile", x, z, yaw, 45, scale=0.7, max_hp=45)
+                   for i, (x, z, yaw) in enumerate([(60, -54, 200), (95, -58, 160)])]
+
     # Level 26, an elephant against the clock: the grassland's herds seldom roam its east, so an old bull
     # stands there alone, well apart from the standing herd, asleep until the player comes near. Old, it has
     # a fraction of a bull's hit points: at the animal's first strength one fight at full health wins it, at
