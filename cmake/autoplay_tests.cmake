@@ -32,11 +32,6 @@ endfunction()
 
 wh_count_levels(${wh_game_scene} wh_level_count)
 
-# Levels the autopilot does not win yet at the tests' seed (on a fresh store's base stats).
-# Their tests carry the label autoplay-open instead of e2e: `ctest -L autoplay-open` runs them, and
-# scripts/test leaves them out until the autopilot wins them. Take a level off once it passes (a plain
-# variable: a build directory picks the change up at its next configure).
-set(WH_AUTOPLAY_OPEN_LEVELS)
 if(wh_level_count GREATER 0)
   math(EXPR wh_last_level "${wh_level_count} - 1")
   foreach(level RANGE ${wh_last_level})
@@ -47,10 +42,6 @@ if(wh_level_count GREATER 0)
                      $<TARGET_FILE:wildhorn> --headless --autoplay --scene game --level ${level}
                      --prefs ${store}/prefs.sqlite --data ${CMAKE_SOURCE_DIR}/data --dt 0.05
                      --seconds ${WH_AUTOPLAY_SECONDS})
-    set(label e2e)
-    if(level IN_LIST WH_AUTOPLAY_OPEN_LEVELS)
-      set(label autoplay-open)
-    endif()
-    set_tests_properties(autoplay_level_${level} PROPERTIES LABELS ${label} TIMEOUT 300)
+    set_tests_properties(autoplay_level_${level} PROPERTIES LABELS e2e TIMEOUT 300)
   endforeach()
 endif()
