@@ -62,7 +62,9 @@ void Ally::CacheParameters() {
 }
 
 void Ally::OnPlayerAttack(NPCBehaviour* c) {
-  if (!enemy) enemy = c;
+  // A dead enemy is kept only until the player strikes again: kept for good, the whole herd would stand
+  // over a corpse while the player fights on.
+  if (!enemy || enemy->Dead()) enemy = c;
   target = enemy ? &enemy->GetObject() : nullptr;
   CacheParameters();
   if (anim) anim->SetBool(ids.agrro, true);

@@ -82,6 +82,22 @@ TEST_F(HerdTest, TheHerdTurnsOnTheFirstCreatureThePlayerAttacksStrikesItAndComes
   }
 }
 
+TEST_F(HerdTest, AHerdWhoseEnemyDiedKeepsItUntilThePlayerStrikesAnother) {
+  StartHerd();
+  Ally& ally = A(0);
+  ally.AddToHerd();
+  NPCBehaviour& first = Enemy("First", {0, 0.4f, 30});
+  NPCBehaviour& second = Enemy("Second", {3, 0.4f, 30});
+  player->OnAttackEnemy.Raise(&first);
+  first.TakeDamage(first.HP());
+  ASSERT_TRUE(first.Dead());
+  Run(1);
+  EXPECT_TRUE(ally.AttackingEnemy()) << "the dead enemy is kept while no new strike comes";
+  player->OnAttackEnemy.Raise(&second);
+  ally.AE_Attack();
+  EXPECT_EQ(second.HP(), 1000 - ally.damage) << "the player's next foe becomes the herd's";
+}
+
 TEST_F(HerdTest, AStrikeNeedsAnEnemyAndStartsTheCooldown) {
   StartHerd();
   Ally& ally = A(0);
