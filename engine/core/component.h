@@ -101,6 +101,7 @@ class Component : public Identity {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
+  bool start_queued_ = false;  // waits in the engine's list of components to start
   bool was_active_ = false;  // OnActivate has been called without a matching OnDeactivate
   bool running_ = false;     // gets OnFrame-type calls: active, enabled, created and started
   uint32_t first_routine_ = UINT32_MAX;  // the scheduler's lists of this component's routines

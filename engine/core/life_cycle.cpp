@@ -61,14 +61,21 @@ void LifeCycle::Created(Component& c) {
       lists_[i].items.push_back(&c);
     }
   }
-  pending_starts_.push_back(&c);
+  QueueStart(c);
   c.OnCreate();
+}
+
+void LifeCycle::QueueStart(Component& c) {
+  if (c.started_ || c.start_queued_) return;
+  c.start_queued_ = true;
+  pending_starts_.push_back(&c);
 }
 
 void LifeCycle::Activated(Component& c) {
   if (c.was_active_) return;
   c.was_active_ = true;
   activation_serial_ = NextSerial();
+  QueueStart(c);  // one created while inactive, or left waiting then, starts once it is active
   c.RefreshRunning();
   c.OnActivate();
 }
@@ -186,17 +193,16 @@ void LifeCycle::CallAfterFrame() { CallRunning<&Component::OnAfterFrame>(lists_[
 
 void LifeCycle::RunStarts() {
   if (pending_starts_.empty()) return;
-  // Components created by a start call wait for the next frame; so do inactive ones. The two lists trade
-  // places and keep their room, so a frame with a waiting component allocates nothing.
+  // Components created by a start call wait for the next frame. An inactive one leaves the list and
+  // comes back when it is activated, so that pooled objects put away unstarted cost no frame anything.
+  // The two lists trade places and keep their room, so a frame with a waiting component allocates nothing.
   std::vector<Ref<Component>>& batch = starts_batch_;
   batch.swap(pending_starts_);
   for (Ref<Component>& ref : batch) {
     Component* c = ref.Get();
-    if (!c || c->started_) continue;
-    if (!c->IsActiveAndEnabled()) {
-      pending_starts_.push_back(ref);
-      continue;
-    }
+    if (!c) continue;
+    c->start_queued_ = false;
+    if (c->started_ || !c->IsActiveAndEnabled()) continue;
     c->started_ = true;
     c->RefreshRunning();
     c->Type().LogEmptyRequired(*c);  // said once, before the component first acts on its data

@@ -78,6 +78,7 @@ class LifeCycle {
 
   void Created(Component& c);
   void Activated(Component& c);
+  void QueueStart(Component& c);
   void Deactivated(Component& c);
   void Forget(Component& c);
   static void Compact(CallList& list, int id);

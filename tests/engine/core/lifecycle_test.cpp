@@ -59,6 +59,22 @@ TEST_F(Lifecycle, DisabledComponentGetsNoFrameCallsAndStartWaitsForEnable) {
   EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A.OnStart"), 1);
 }
 
+TEST_F(Lifecycle, ObjectPutAwayBeforeItsFirstFrameStartsOnceWhenActiveAgain) {
+  // A pooled spare: switched on and off at once when the level is built, placed frames later.
+  Object& a = engine.CreateObject("A");
+  auto& rec = a.AddComponent<Recorder>();
+  a.SetActive(false);
+  for (int i = 0; i < 3; ++i) engine.RunFrame(kFrame);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A.OnStart"), 0);
+  a.SetActive(true);
+  a.SetActive(false);
+  a.SetActive(true);  // on and off again within a frame still starts it only once
+  engine.RunFrame(kFrame);
+  engine.RunFrame(kFrame);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "A.OnStart"), 1);
+  EXPECT_EQ(rec.frames, 2);
+}
+
 TEST_F(Lifecycle, DestroyWaitsForEndOfFrameThenHandlesReadEmpty) {
   Object& a = engine.CreateObject("A");
   Object& child = engine.CreateObject("Child", &a);
