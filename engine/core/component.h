@@ -4,6 +4,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/name_id.h"
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 
 #include <functional>
@@ -12,8 +13,6 @@
 
 namespace wh {
 
-class Object;
-class Transform;
 class TypeInfo;
 class Engine;
 class Collider;   // defined by the physics module
@@ -23,16 +22,17 @@ class Component : public Identity {
  public:
   ~Component() override;
 
+  // Inline: components reach their object, transform and engine many times a frame each.
   Object& GetObject() const { return *object_; }
-  Transform& GetTransform() const;
-  Engine& GetEngine() const;
+  Transform& GetTransform() const { return object_->GetTransform(); }
+  Engine& GetEngine() const { return object_->GetEngine(); }
   const TypeInfo& Type() const { return *type_; }
-  const std::string& Name() const;  // the object's name
+  const std::string& Name() const { return object_->Name(); }  // the object's name
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Enabled, its object active in the hierarchy, and created.
-  bool IsActiveAndEnabled() const;
+  bool IsActiveAndEnabled() const { return enabled_ && created_ && object_->ActiveInHierarchy(); }
 
   // Called by the scene loader once every object of the file exists and its references are set, before
   // any life-cycle call: reads what the component's fields name (a height file, an animator controller),
