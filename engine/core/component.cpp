@@ -8,7 +8,6 @@ namespace wh {
 
 Component::~Component() = default;
 
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
