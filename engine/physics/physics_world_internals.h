@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/object.h"
 #include "engine/physics/bullet_math.h"
@@ -26,6 +27,14 @@ inline uint64_t PoseStampInBody(const Object& object, const Object& body) {
     h = (h ^ reinterpret_cast<uintptr_t>(o)) * 0x100000001b3ull;
   }
   return h;
+}
+
+// Walks over scattered objects stall on memory: asks for the one a few places ahead while this one is
+// handled.
+template <typename T>
+inline void PrefetchAhead(const std::vector<T*>& list, size_t i) {
+  constexpr size_t kAhead = 4;
+  if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
 }
 
 // Gives a Bullet object a collider's surface; cheap enough to do at every step, so edits need no tracking.
