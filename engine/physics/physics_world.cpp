@@ -287,7 +287,8 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
   object->setCollisionShape(c.shape_.get());
   object->setUserPointer(&c);
   object->setUserIndex(kColliderTag);
-  ApplySurface(*object, c.friction, c.restitution);
+  c.built_surface_ = {};
+  ApplySurface(*object, c.friction, c.restitution, c.built_surface_);
   object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (c.is_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   // A still shape sleeps: Bullet leaves its broadphase box alone at each step (PushPose refreshes it when
@@ -400,7 +401,7 @@ void PhysicsWorld::SyncForQuery(bool bodies_in_view) {
 void PhysicsWorld::Sync() {
   SyncMoved(false, false);
   for (size_t i = 0; i < colliders_.size(); ++i) {
-    PrefetchAhead(colliders_, i);
+    PrefetchAhead<16>(colliders_, i);
     Collider* c = colliders_[i];
     if (!c->resolved_) continue;
     if (c->is_trigger != c->built_trigger_) {
@@ -411,7 +412,7 @@ void PhysicsWorld::Sync() {
     bool shape_changed = c->ShapeFieldsChanged() || c->center != c->built_center_;
     if (c->standalone_) {
       if (shape_changed) RebuildStandalone(*c);
-      ApplySurface(*c->standalone_, c->friction, c->restitution);
+      ApplySurface(*c->standalone_, c->friction, c->restitution, c->built_surface_);
     } else if (Rigidbody* body = c->attached_; body && shape_changed) {
       RequestRebuild(*body);
     }
