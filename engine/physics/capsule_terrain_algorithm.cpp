@@ -16,6 +16,9 @@ namespace {
 // Meets each triangle under the capsule (in the terrain's own space) and adds the contacts in reach.
 struct TriangleWalk {
   void operator()(const btVector3* triangle, int part, int index) const {
+    // Most triangles out of reach lie beyond their cell's diagonal from the capsule, which is cheap to see;
+    // CapsuleMeetsTriangle would only find them out of reach at the end of its whole search.
+    if (diagonals.Excludes(part, index)) return;
     CapsuleTriangleContact contact;
     if (!CapsuleMeetsTriangle(capsule, triangle[0], triangle[1], triangle[2], contact)) return;
     if (terrain_is_first) {
@@ -28,8 +31,9 @@ struct TriangleWalk {
   }
 
   const CapsuleSegment& capsule;  // in the terrain's space, its radius grown by the triangles' margin
-  btScalar margin;                // the triangles'
-  const btTransform& pose;        // the terrain's
+  HeightFieldShape::DiagonalReach diagonals;
+  btScalar margin;          // the triangles'
+  const btTransform& pose;  // the terrain's
   btManifoldResult* result;
   bool terrain_is_first;  // in the result's order
 };
@@ -71,8 +75,9 @@ void CapsuleTerrainAlgorithm::processCollision(const btCollisionObjectWrapper* f
   high.setMax(q);
   low -= grow;
   high += grow;
-  const TriangleWalk walk{segment, margin, pose, result,
-                          result->getBody0Internal() == terrain->getCollisionObject()};
+  const bool terrain_is_first = result->getBody0Internal() == terrain->getCollisionObject();
+  const TriangleWalk walk{
+      segment, terrain_shape.DiagonalsBeyond(p, q, segment.reach), margin, pose, result, terrain_is_first};
   terrain_shape.ForEachTriangleIn(low, high, walk);
   result->refreshContactPoints();
 }

@@ -62,6 +62,30 @@ class HeightFieldShape : private height_field_shape_detail::HeightSamples, publi
     }
   }
 
+  // Which triangles lie beyond their cell's diagonal from a segment by more than some reach: none of their
+  // points is that near the segment, as the distance seen from above is never more than the true one.
+  struct DiagonalReach {
+    // For the triangle `part`, `index` of the walk.
+    bool Excludes(int part, int index) const {
+      const btScalar diagonal = btScalar(index - part / 2);
+      return part % 2 == 0 ? highest < diagonal - clearance : lowest > diagonal + clearance;
+    }
+    // The segment's ends across the diagonals, in cells: the diagonal of the cell at column c and row r
+    // lies at r - c, the cell's first triangle (part 2c) on its higher side and its second on its lower.
+    btScalar lowest, highest;
+    btScalar clearance;  // the reach in cells, with room for rounding
+  };
+  // For the segment from `p` to `q` (in the shape's space) and `reach`: only triangles farther than
+  // reach * 1.001 + 0.001 are excluded, far more room than the rounding of any distance to them takes.
+  DiagonalReach DiagonalsBeyond(const btVector3& p, const btVector3& q, btScalar reach) const {
+    const btScalar x = m_localScaling.x(), z = m_localScaling.z();
+    const btScalar offset = btScalar(0.5) * (m_length - m_width);
+    const btScalar across_p = p.z() / z - p.x() / x + offset, across_q = q.z() / z - q.x() / x + offset;
+    const btScalar cell = x * z / btSqrt(x * x + z * z);  // from one diagonal to the next, seen from above
+    return {btMin(across_p, across_q), btMax(across_p, across_q),
+            (reach * btScalar(1.001) + btScalar(0.001)) / cell};
+  }
+
  private:
   // The position of grid line `i` along `axis` (0 for columns, 2 for rows), computed as Bullet's getVertex
   // does, so the vertices are the same to the bit.

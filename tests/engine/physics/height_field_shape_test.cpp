@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/physics/capsule_triangle.h"
 
 namespace wh::testing {
 namespace {
@@ -109,6 +110,33 @@ TEST_F(HeightFieldShapeTest, MeetsWhatBulletsWalkMeetsInItsOrder) {
       {"the whole field", {-1e6f, -1e6f, -1e6f}, {1e6f, 1e6f, 1e6f}},
   };
   for (const auto& e : edges) ExpectSameAsBullet(e.low, e.high, e.what);
+}
+
+// Capsules of creature size lying and standing at random over the field: every triangle the diagonal test
+// leaves out is out of the contacts' reach by the capsule's own test, and the test leaves out many.
+TEST_F(HeightFieldShapeTest, TrianglesBeyondTheDiagonalsAreOutOfReach) {
+  Random random(12);
+  int excluded = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const btVector3 p(random.Range(-11.0f, 11.0f), random.Range(-4.0f, 4.0f), random.Range(-2.2f, 2.2f));
+    const btVector3 q =
+        i % 4 == 0 ? p + btVector3(0, 1.2f, 0) : p + btVector3(random.Range(-1.0f, 1.0f), 0, 1);
+    const float radius = random.Range(0.2f, 0.6f), max_separation = 0.02f;
+    const CapsuleSegment segment(p, q, radius, max_separation);
+    const HeightFieldShape::DiagonalReach diagonals = shape.DiagonalsBeyond(p, q, segment.reach);
+    btVector3 low = p, high = p;
+    low.setMin(q);
+    high.setMax(q);
+    const btVector3 grow(radius, radius, radius);
+    shape.ForEachTriangleIn(low - grow, high + grow, [&](const btVector3* t, int part, int index) {
+      if (!diagonals.Excludes(part, index)) return;
+      ++excluded;
+      CapsuleTriangleContact contact;
+      EXPECT_FALSE(CapsuleMeetsTriangle(segment, t[0], t[1], t[2], contact))
+          << "case " << i << ", triangle " << part << ", " << index << ": separation " << contact.separation;
+    });
+  }
+  EXPECT_GT(excluded, 1000);
 }
 
 TEST_F(HeightFieldShapeTest, ABoxWithoutAPositionMeetsNothing) {
