@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/object.h"
+#include "engine/physics/built_surface.h"
 #include "engine/physics/bullet_math.h"
 
 namespace wh::physics_internals {
@@ -28,10 +30,20 @@ inline uint64_t PoseStampInBody(const Object& object, const Object& body) {
   return h;
 }
 
-// Gives a Bullet object a collider's surface; cheap enough to do at every step, so edits need no tracking.
-inline void ApplySurface(btCollisionObject& object, float friction, float restitution) {
+// Walks over scattered objects stall on memory: asks for the one `ahead` places on while this one is
+// handled (further for a short loop body, which reaches it sooner).
+template <size_t ahead = 4, typename T>
+inline void PrefetchAhead(const std::vector<T*>& list, size_t i) {
+  if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
+}
+
+// Gives a Bullet object a collider's surface when it differs from what the object was last given: checked at
+// every step, so edits need no tracking, and a still object's memory is not written each time.
+inline void ApplySurface(btCollisionObject& object, float friction, float restitution, BuiltSurface& built) {
+  if (friction == built.friction && restitution == built.restitution) return;
   object.setFriction(std::max(friction, 0.0f));
   object.setRestitution(std::clamp(restitution, 0.0f, 1.0f));
+  built = {friction, restitution};
 }
 
 inline glm::vec3 AbsScale(const Object& object) { return glm::abs(object.GetTransform().LossyScale()); }
