@@ -53,6 +53,32 @@ void NearestOnSegments(const CapsuleSegment& capsule, const btVector3& p2, const
   on_second = p2 + d2 * t;
 }
 
+// Whether both ends of the capsule's segment lie outside the edge from `u` to `v` seen from above, for a
+// triangle whose area seen from above is `turn` (its sign tells which side is inside). Cheap, and only a
+// reason to work out BeyondEdge: for a level triangle the two agree.
+bool OutsideFromAbove(const CapsuleSegment& capsule, btScalar turn, const btVector3& u, const btVector3& v) {
+  const btScalar ex = v.x() - u.x(), ez = v.z() - u.z();
+  auto side = [&](const btVector3& point) { return ex * (point.z() - u.z()) - ez * (point.x() - u.x()); };
+  return side(capsule.p) * turn < 0 && side(capsule.q) * turn < 0;
+}
+
+// A lower bound of the distance between the capsule's segment and the triangle, from its edge from `u` to
+// `v`: where both ends lie outside that edge, the triangle lies in the half of its plane inside the edge, and
+// the segment comes no nearer to that half-plane than the nearest point to the origin of the segment from
+// (height, distance outside) of one end to that of the other. Zero where an end lies inside the edge.
+// `winding` is the triangle's unit normal about which its corners run anticlockwise.
+btScalar BeyondEdge(const CapsuleSegment& capsule, const btVector3& winding, const btVector3& u,
+                    const btVector3& v, btScalar height_p, btScalar height_q) {
+  const btVector3 inward = winding.cross(v - u);
+  const btScalar out_p = -inward.dot(capsule.p - u), out_q = -inward.dot(capsule.q - u);
+  if (out_p <= 0 || out_q <= 0) return 0;
+  const btScalar unit = 1 / inward.length();
+  const btScalar h = height_p, o = out_p * unit, dh = height_q - height_p, d_o = out_q * unit - o;
+  const btScalar span = dh * dh + d_o * d_o;
+  const btScalar t = span > 0 ? std::clamp(-(h * dh + o * d_o) / span, btScalar(0), btScalar(1)) : 0;
+  return btSqrt((h + dh * t) * (h + dh * t) + (o + d_o * t) * (o + d_o * t));
+}
+
 }  // namespace
 
 CapsuleSegment::CapsuleSegment(const btVector3& p, const btVector3& q, btScalar radius,
@@ -73,12 +99,22 @@ bool CapsuleMeetsTriangle(const CapsuleSegment& capsule, const btVector3& a, con
   const btScalar area = face.length();
   if (area <= SIMD_EPSILON) return false;
   face /= area;
+  const btVector3 winding = face;
   if (face.dot(capsule.middle - a) < 0) face = -face;  // towards the capsule's middle
   const btVector3 &p = capsule.p, &q = capsule.q;
   const btScalar radius = capsule.radius;
   const btScalar height_p = face.dot(p - a), height_q = face.dot(q - a);
   // The whole segment stands clear of the plane.
   if (height_p > capsule.reach && height_q > capsule.reach) return false;
+  // Or beside the triangle, beyond one of its edges: a capsule resting on the next triangle. The bound is
+  // only trusted with room to spare over the rounding of the search below, which would find the same.
+  const btScalar turn = triangle.ab.x() * triangle.ac.z() - triangle.ab.z() * triangle.ac.x();
+  const btScalar beyond_reach = capsule.reach * btScalar(1.001) + btScalar(0.001);
+  auto out_of_reach_beyond = [&](const btVector3& u, const btVector3& v) {
+    return OutsideFromAbove(capsule, turn, u, v) &&
+           BeyondEdge(capsule, winding, u, v, height_p, height_q) > beyond_reach;
+  };
+  if (out_of_reach_beyond(a, b) || out_of_reach_beyond(b, c) || out_of_reach_beyond(c, a)) return false;
 
   if (std::min(height_p, height_q) < 0) {
     // One end below the plane: through the triangle, or past its edge.
