@@ -95,8 +95,8 @@ class HeightFieldShape : private height_field_shape_detail::HeightSamples, publi
   }
   btScalar Height(float sample) const { return (sample - m_localOrigin.y()) * m_localScaling.y(); }
 
-  // The cells 0 .. cells - 1 along `axis` whose span overlaps [low, high]: false when there are none (a NaN
-  // bound included).
+  // The cells 0 .. cells - 1 along `axis` whose span overlaps [low, high]: false when there are none (for a
+  // NaN bound, or one turned inside out, too).
   bool CellsUnder(btScalar low, btScalar high, int cells, int axis, int& first, int& last) const {
     if (!(low <= high)) return false;
     const btScalar guess = low / m_localScaling[axis] + btScalar(0.5) * (axis == 0 ? m_width : m_length);
