@@ -437,8 +437,17 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::WriteBack() {
   for (size_t i = 0; i < bodies_.size(); ++i) {
-    PrefetchAhead(bodies_, i);
-    if (i + 2 < bodies_.size()) PrefetchPose(*bodies_[i + 2]);  // its record came in two turns ago
+    // A chain of reads, each stage a turn after the one it reads from: the body's record; its Bullet body,
+    // transform and list of children; the list's items; the children's transforms, which the new pose marks.
+    PrefetchAhead<4>(bodies_, i);
+    if (i + 3 < bodies_.size()) PrefetchPose(*bodies_[i + 3]);
+    if (i + 2 < bodies_.size()) __builtin_prefetch(bodies_[i + 2]->GetObject().Children().data());
+    if (i + 1 < bodies_.size()) {
+      for (const auto& child : bodies_[i + 1]->GetObject().Children()) {
+        __builtin_prefetch(&child->GetTransform());
+        __builtin_prefetch(reinterpret_cast<const char*>(&child->GetTransform()) + 64);
+      }
+    }
     Rigidbody* b = bodies_[i];
     if (!b->in_world_) continue;
     btRigidBody& body = *b->body_;
@@ -470,6 +479,7 @@ void PhysicsWorld::PrefetchPose(const Rigidbody& b) {
   const char* transform = reinterpret_cast<const char*>(&b.GetTransform());
   __builtin_prefetch(transform);
   __builtin_prefetch(transform + 64);
+  __builtin_prefetch(&b.GetObject().Children());
 }
 
 void PhysicsWorld::MoveRiders(Rigidbody& b) {

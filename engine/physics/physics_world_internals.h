@@ -30,11 +30,14 @@ inline uint64_t PoseStampInBody(const Object& object, const Object& body) {
   return h;
 }
 
-// Walks over scattered objects stall on memory: asks for the one `ahead` places on while this one is
-// handled (further for a short loop body, which reaches it sooner).
+// Walks over scattered objects stall on memory: asks for the one `ahead` places on, all of it, while this
+// one is handled (further for a short loop body, which reaches it sooner). Always inlined: g++ takes a
+// function that only prefetches for one without effect and drops the call before it would inline it.
 template <size_t ahead = 4, typename T>
-inline void PrefetchAhead(const std::vector<T*>& list, size_t i) {
-  if (i + ahead < list.size()) __builtin_prefetch(list[i + ahead]);
+[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<T*>& list, size_t i) {
+  if (i + ahead >= list.size()) return;
+  const char* object = reinterpret_cast<const char*>(list[i + ahead]);
+  for (size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(object + line);
 }
 
 // Gives a Bullet object a collider's surface when it differs from what the object was last given: checked at
