@@ -2,6 +2,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/controller_loader.h"
+#include "engine/core/prefetch.h"
 
 namespace wh {
 
@@ -17,6 +18,12 @@ void AnimationSystem::Animate(float dt) {
   CloseGaps();
   const size_t count = animators_.size();
   for (size_t i = 0; i < count; ++i) {
+    // A chain of reads, each stage two turns after the one it reads from: the animator; its object, its
+    // parameters and its state's list of behaviours; that list's items; the behaviours themselves.
+    PrefetchAhead<8>(animators_, i);
+    if (i + 6 < count && animators_[i + 6]) animators_[i + 6]->PrefetchOwnData();
+    if (i + 4 < count && animators_[i + 4]) animators_[i + 4]->PrefetchBehaviourList();
+    if (i + 2 < count && animators_[i + 2]) animators_[i + 2]->PrefetchBehaviours();
     Animator* animator = animators_[i];
     if (!animator) continue;
     animator->Advance(animator->unscaled_time ? animator->GetEngine().GetTime().unscaled_delta_time : dt);

@@ -138,6 +138,23 @@ void Animator::Deliver(NameId operation, const Json& arguments) {
 
 // ---- advancing ----
 
+void Animator::PrefetchOwnData() const {
+  const char* object = reinterpret_cast<const char*>(&GetObject());  // its active flags: its first lines
+  __builtin_prefetch(object);
+  __builtin_prefetch(object + 64);
+  __builtin_prefetch(values_.data());
+  if (current_ < behaviours_.size()) __builtin_prefetch(&behaviours_[current_]);
+}
+
+void Animator::PrefetchBehaviourList() const {
+  if (current_ < behaviours_.size()) __builtin_prefetch(behaviours_[current_].data());
+}
+
+void Animator::PrefetchBehaviours() const {
+  if (current_ >= behaviours_.size()) return;
+  for (const auto& behaviour : behaviours_[current_]) __builtin_prefetch(behaviour.get());
+}
+
 void Animator::Advance(float seconds) {
   if (!Bind()) return;
   // Callbacks below may use this animator; they must not swap its controller under the running step.

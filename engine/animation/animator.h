@@ -86,6 +86,10 @@ class Animator : public Component {
   void Advance(float seconds);
   // Loads the controller when `controller` names another than the one loaded. False when there is none.
   bool Bind();
+  // Ask ahead for what an advance reads, in three stages (the system's walk over its animators).
+  void PrefetchOwnData() const;
+  void PrefetchBehaviourList() const;
+  void PrefetchBehaviours() const;
   // Bind, except inside Advance.
   bool Ready();
   void SetValueAt(int id, float value) {
