@@ -8,17 +8,11 @@ namespace wh {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
-Engine& Component::GetEngine() const { return object_->GetEngine(); }
-const std::string& Component::Name() const { return object_->Name(); }
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   GetEngine().Life().EnabledChanged(*this);
 }
-
-bool Component::IsActiveAndEnabled() const { return enabled_ && created_ && object_->ActiveInHierarchy(); }
 
 void Component::RefreshRunning() { running_ = started_ && IsActiveAndEnabled(); }
 

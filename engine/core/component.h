@@ -2,37 +2,37 @@
 // the `enabled` flag, and the component's own timed routines and delayed calls.
 #pragma once
 
-#include "engine/core/handle.h"
-#include "engine/core/name_id.h"
-#include "engine/core/routine.h"
-
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "engine/core/handle.h"
+#include "engine/core/name_id.h"
+#include "engine/core/object.h"
+#include "engine/core/routine.h"
+
 namespace wh {
 
-class Object;
-class Transform;
 class TypeInfo;
 class Engine;
-class Collider;   // defined by the physics module
+class Collider;    // defined by the physics module
 struct Collision;  // defined by the physics module
 
 class Component : public Identity {
  public:
   ~Component() override;
 
+  // Inline: components reach their object, transform and engine many times a frame each.
   Object& GetObject() const { return *object_; }
-  Transform& GetTransform() const;
-  Engine& GetEngine() const;
+  Transform& GetTransform() const { return object_->GetTransform(); }
+  Engine& GetEngine() const { return object_->GetEngine(); }
   const TypeInfo& Type() const { return *type_; }
-  const std::string& Name() const;  // the object's name
+  const std::string& Name() const { return object_->Name(); }  // the object's name
 
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   // Enabled, its object active in the hierarchy, and created.
-  bool IsActiveAndEnabled() const;
+  bool IsActiveAndEnabled() const { return enabled_ && created_ && object_->ActiveInHierarchy(); }
 
   // Called by the scene loader once every object of the file exists and its references are set, before
   // any life-cycle call: reads what the component's fields name (a height file, an animator controller),
@@ -44,8 +44,8 @@ class Component : public Identity {
   // Life-cycle calls, in the order of a frame (see docs/engine.md). Every one is optional.
   // "Created" is the first time the object is active in the hierarchy (at load, copy or activation).
   virtual void OnCreate() {}
-  virtual void OnActivate() {}    // becomes active: enabled and its object active in the hierarchy
-  virtual void OnStart() {}       // once, before the first OnFrame
+  virtual void OnActivate() {}  // becomes active: enabled and its object active in the hierarchy
+  virtual void OnStart() {}     // once, before the first OnFrame
   virtual void OnPhysicsStep() {}
   virtual void OnFrame() {}
   virtual void OnAfterFrame() {}
@@ -101,11 +101,11 @@ class Component : public Identity {
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
-  bool start_queued_ = false;  // waits in the engine's list of components to start
-  bool was_active_ = false;  // OnActivate has been called without a matching OnDeactivate
-  bool running_ = false;     // gets OnFrame-type calls: active, enabled, created and started
-  uint32_t first_routine_ = UINT32_MAX;  // the scheduler's lists of this component's routines
-  uint32_t first_call_ = UINT32_MAX;     // and delayed calls (Scheduler::kNone when empty)
+  bool start_queued_ = false;             // waits in the engine's list of components to start
+  bool was_active_ = false;               // OnActivate has been called without a matching OnDeactivate
+  bool running_ = false;                  // gets OnFrame-type calls: active, enabled, created and started
+  uint32_t first_routine_ = UINT32_MAX;   // the scheduler's lists of this component's routines
+  uint32_t first_call_ = UINT32_MAX;      // and delayed calls (Scheduler::kNone when empty)
   int32_t call_slots_[3] = {-1, -1, -1};  // its places in the engine's physics/frame/after-frame lists
 };
 

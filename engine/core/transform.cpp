@@ -47,6 +47,8 @@ void Transform::MarkWorldStale() {
   if (watcher_) watcher_->WorldPoseStale(*this);
   if (!fresh_below_) return;  // nothing below was rebuilt since the last walk: all of it is stale still
   fresh_below_ = false;
+  // The children lie apart in memory: ask for them all before the first is read.
+  for (auto& child : owner_.Children()) __builtin_prefetch(&child->GetTransform().world_stale_);
   for (auto& child : owner_.Children()) child->GetTransform().MarkWorldStale();
 }
 

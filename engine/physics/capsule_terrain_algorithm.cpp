@@ -4,24 +4,23 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
-#include <BulletCollision/CollisionShapes/btConcaveShape.h>
-#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
-#include <LinearMath/btAabbUtil2.h>
 
 #include <new>
 
 #include "engine/physics/capsule_triangle.h"
+#include "engine/physics/height_field_shape.h"
 
 namespace wh {
 namespace {
 
-// Meets each triangle the terrain hands over (in the terrain's own space) and adds the contacts in reach.
-struct TriangleWalk final : btTriangleCallback {
-  void processTriangle(btVector3* triangle, int part, int index) override {
-    // The terrain hands over whole cells: most of their triangles lie beside the capsule's box.
-    if (!TestTriangleAgainstAabb2(triangle, low, high)) return;
+// Meets each triangle under the capsule (in the terrain's own space) and adds the contacts in reach.
+struct TriangleWalk {
+  void operator()(const btVector3* triangle, int part, int index) const {
+    // Most triangles out of reach lie beyond their cell's diagonal from the capsule, which is cheap to see;
+    // CapsuleMeetsTriangle would only find them out of reach at the end of its whole search.
+    if (diagonals.Excludes(part, index)) return;
     CapsuleTriangleContact contact;
-    if (!CapsuleMeetsTriangle(p, q, radius, triangle[0], triangle[1], triangle[2], reach, contact)) return;
+    if (!CapsuleMeetsTriangle(capsule, triangle[0], triangle[1], triangle[2], contact)) return;
     if (terrain_is_first) {
       result->setShapeIdentifiersA(part, index);
     } else {
@@ -31,12 +30,10 @@ struct TriangleWalk final : btTriangleCallback {
     result->addContactPoint(normal, pose(contact.point_on_triangle) + normal * margin, contact.separation);
   }
 
-  btVector3 p, q;       // the capsule's segment, in the terrain's space
-  btVector3 low, high;  // the box round the capsule, grown by the triangles' margin
-  btScalar radius;      // the capsule's and the triangles' margin
-  btScalar margin;      // the triangles'
-  btScalar reach;       // how far apart a contact may be and still count
-  btTransform pose;     // the terrain's
+  const CapsuleSegment& capsule;  // in the terrain's space, its radius grown by the triangles' margin
+  HeightFieldShape::DiagonalReach diagonals;
+  btScalar margin;          // the triangles'
+  const btTransform& pose;  // the terrain's
   btManifoldResult* result;
   bool terrain_is_first;  // in the result's order
 };
@@ -58,31 +55,30 @@ void CapsuleTerrainAlgorithm::processCollision(const btCollisionObjectWrapper* f
   const btCollisionObjectWrapper* capsule = swapped_ ? second : first;
   const btCollisionObjectWrapper* terrain = swapped_ ? first : second;
   const auto& capsule_shape = *static_cast<const btCapsuleShape*>(capsule->getCollisionShape());
-  const auto& terrain_shape = *static_cast<const btConcaveShape*>(terrain->getCollisionShape());
+  // Only the terrain collider makes height-field shapes in our world.
+  const auto& terrain_shape = *static_cast<const HeightFieldShape*>(terrain->getCollisionShape());
   result->setPersistentManifold(manifold_);
   manifold_->setBodies(capsule->getCollisionObject(), terrain->getCollisionObject());
 
-  TriangleWalk walk;
-  walk.pose = terrain->getWorldTransform();
-  const btTransform capsule_in_terrain = walk.pose.inverseTimes(capsule->getWorldTransform());
+  const btTransform& pose = terrain->getWorldTransform();
+  const btTransform capsule_in_terrain = pose.inverseTimes(capsule->getWorldTransform());
   btVector3 half(0, 0, 0);
   half[capsule_shape.getUpAxis()] = capsule_shape.getHalfHeight();
-  walk.p = capsule_in_terrain(-half);
-  walk.q = capsule_in_terrain(half);
+  const btVector3 p = capsule_in_terrain(-half), q = capsule_in_terrain(half);
   // The triangles' margin thickens them all round, as it does for Bullet's own tests.
-  walk.margin = terrain_shape.getMargin();
-  walk.radius = capsule_shape.getRadius() + walk.margin;
-  walk.reach = manifold_->getContactBreakingThreshold();
-  walk.result = result;
-  walk.terrain_is_first = result->getBody0Internal() == terrain->getCollisionObject();
-  const btVector3 grow(walk.radius, walk.radius, walk.radius);  // the triangles Bullet's own walk would visit
-  walk.low = walk.p;
-  walk.high = walk.p;
-  walk.low.setMin(walk.q);
-  walk.high.setMax(walk.q);
-  walk.low -= grow;
-  walk.high += grow;
-  terrain_shape.processAllTriangles(&walk, walk.low, walk.high);
+  const btScalar margin = terrain_shape.getMargin();
+  const btScalar radius = capsule_shape.getRadius() + margin;
+  const CapsuleSegment segment(p, q, radius, manifold_->getContactBreakingThreshold());
+  const btVector3 grow(radius, radius, radius);  // the triangles Bullet's own walk would meet
+  btVector3 low = p, high = p;
+  low.setMin(q);
+  high.setMax(q);
+  low -= grow;
+  high += grow;
+  const bool terrain_is_first = result->getBody0Internal() == terrain->getCollisionObject();
+  const TriangleWalk walk{
+      segment, terrain_shape.DiagonalsBeyond(p, q, segment.reach), margin, pose, result, terrain_is_first};
+  terrain_shape.ForEachTriangleIn(low, high, walk);
   result->refreshContactPoints();
 }
 

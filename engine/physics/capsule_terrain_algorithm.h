@@ -1,6 +1,6 @@
-// Bullet's collision algorithm for a capsule on the terrain (or any triangle shape Bullet walks): each
-// triangle under the capsule is met by the closest points of the capsule's segment and the triangle, in place
-// of Bullet's general convex search set up afresh for every triangle.
+// Bullet's collision algorithm for a capsule on the terrain: each triangle under the capsule is met by the
+// closest points of the capsule's segment and the triangle, in place of Bullet's general convex search set up
+// afresh for every triangle.
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btCollisionAlgorithm.h>

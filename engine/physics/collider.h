@@ -8,6 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
 #include "engine/physics/aabb.h"
+#include "engine/physics/built_surface.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -71,7 +72,8 @@ class Collider : public Component {
   bool built_trigger_ = false;
   glm::vec3 built_center_{0.0f};
   glm::vec3 built_scale_{1.0f};
-  uint64_t pose_stamp_ = 0;  // the transforms the physics world last placed the shape by
+  BuiltSurface built_surface_;  // of standalone_
+  uint64_t pose_stamp_ = 0;     // the transforms the physics world last placed the shape by
 
   // Kept by the contact tracker: whether a component of this collider's object, or of the object carrying
   // its rigid body, takes contact calls, and the two objects' ComponentsVersion() it was judged by.

@@ -287,7 +287,8 @@ void PhysicsWorld::BuildStandalone(Collider& c) {
   object->setCollisionShape(c.shape_.get());
   object->setUserPointer(&c);
   object->setUserIndex(kColliderTag);
-  ApplySurface(*object, c.friction, c.restitution);
+  c.built_surface_ = {};
+  ApplySurface(*object, c.friction, c.restitution, c.built_surface_);
   object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                             (c.is_trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
   // A still shape sleeps: Bullet leaves its broadphase box alone at each step (PushPose refreshes it when
@@ -399,7 +400,9 @@ void PhysicsWorld::SyncForQuery(bool bodies_in_view) {
 
 void PhysicsWorld::Sync() {
   SyncMoved(false, false);
-  for (Collider* c : colliders_) {
+  for (size_t i = 0; i < colliders_.size(); ++i) {
+    PrefetchAhead<16>(colliders_, i);
+    Collider* c = colliders_[i];
     if (!c->resolved_) continue;
     if (c->is_trigger != c->built_trigger_) {
       c->resolved_ = false;
@@ -409,14 +412,17 @@ void PhysicsWorld::Sync() {
     bool shape_changed = c->ShapeFieldsChanged() || c->center != c->built_center_;
     if (c->standalone_) {
       if (shape_changed) RebuildStandalone(*c);
-      ApplySurface(*c->standalone_, c->friction, c->restitution);
+      ApplySurface(*c->standalone_, c->friction, c->restitution, c->built_surface_);
     } else if (Rigidbody* body = c->attached_; body && shape_changed) {
       RequestRebuild(*body);
     }
   }
   for (size_t i = 0; i < unresolved_.size(); ++i) Resolve(*unresolved_[i]);
   unresolved_.clear();
-  for (Rigidbody* b : bodies_) SyncBody(*b);
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    PrefetchAhead(bodies_, i);
+    SyncBody(*bodies_[i]);
+  }
   rebuild_requested_ = false;
 }
 
@@ -430,7 +436,19 @@ void PhysicsWorld::PhysicsStep(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-  for (Rigidbody* b : bodies_) {
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    // A chain of reads, each stage a turn after the one it reads from: the body's record; its Bullet body,
+    // transform and list of children; the list's items; the children's transforms, which the new pose marks.
+    PrefetchAhead<4>(bodies_, i);
+    if (i + 3 < bodies_.size()) PrefetchPose(*bodies_[i + 3]);
+    if (i + 2 < bodies_.size()) __builtin_prefetch(bodies_[i + 2]->GetObject().Children().data());
+    if (i + 1 < bodies_.size()) {
+      for (const auto& child : bodies_[i + 1]->GetObject().Children()) {
+        __builtin_prefetch(&child->GetTransform());
+        __builtin_prefetch(reinterpret_cast<const char*>(&child->GetTransform()) + 64);
+      }
+    }
+    Rigidbody* b = bodies_[i];
     if (!b->in_world_) continue;
     btRigidBody& body = *b->body_;
     bool moved = b->moved_by_call_ || (!b->built_kinematic_ && body.isActive());
@@ -444,14 +462,30 @@ void PhysicsWorld::WriteBack() {
       t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
       t.SetWatcher(watcher);
       b->pose_stamp_ = PoseStamp(b->GetObject());
-      for (Collider* c : b->members_) {
-        if (&c->GetObject() != &b->GetObject() || !c->standalone_) continue;
-        if (PushPose(*c) && c->standalone_) world_->updateSingleAabb(c->standalone_.get());
-      }
+      // After Sync a body's solids are all its members but the triggers riding on it, and most carry none.
+      if (b->members_.size() > b->solids_.size()) MoveRiders(*b);
     }
     if (moved && !b->built_kinematic_ && !terrains_.empty()) KeepOnTerrain(*b);
     b->velocity = b->mirrored_velocity_ = ToGlm(body.getLinearVelocity());
     b->angular_velocity = b->mirrored_angular_velocity_ = ToGlm(body.getAngularVelocity());
+  }
+}
+
+void PhysicsWorld::PrefetchPose(const Rigidbody& b) {
+  if (const btRigidBody* body = b.body_.get()) {
+    __builtin_prefetch(&body->getWorldTransform());
+    __builtin_prefetch(&body->getLinearVelocity());
+  }
+  const char* transform = reinterpret_cast<const char*>(&b.GetTransform());
+  __builtin_prefetch(transform);
+  __builtin_prefetch(transform + 64);
+  __builtin_prefetch(&b.GetObject().Children());
+}
+
+void PhysicsWorld::MoveRiders(Rigidbody& b) {
+  for (Collider* c : b.members_) {
+    if (&c->GetObject() != &b.GetObject() || !c->standalone_) continue;
+    if (PushPose(*c) && c->standalone_) world_->updateSingleAabb(c->standalone_.get());
   }
 }
 

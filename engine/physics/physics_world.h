@@ -170,6 +170,10 @@ class PhysicsWorld : public EngineSystem {
   bool PushPose(Rigidbody& body);
   bool PushPose(Collider& collider);
   void WriteBack();
+  void MoveRiders(Rigidbody& body);
+  // Asks for what the write-back of a body's pose reads and writes: its Bullet body's pose and velocity,
+  // and its object's transform and list of children.
+  static void PrefetchPose(const Rigidbody& body);
   // A dynamic body that ended below the terrain, or off its edge, is put back on its surface (with a log
   // line): nothing falls out of the world through a thin spot or a gap between walls.
   void KeepOnTerrain(Rigidbody& body);

@@ -73,6 +73,7 @@ void PhysicsWorld::BuildBodyShape(Rigidbody& b) {
     b.body_ = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1.0f, nullptr, &shape));
     b.body_->setUserPointer(&b);
     b.body_->setUserIndex(kBodyTag);
+    b.built_surface_ = {};
     b.mirrored_velocity_ = b.mirrored_angular_velocity_ = glm::vec3(0.0f);
   } else {
     b.body_->setCollisionShape(&shape);
@@ -148,7 +149,7 @@ void PhysicsWorld::SyncBody(Rigidbody& b) {
   btRigidBody& body = *b.body_;
   for (const Collider* part : b.solids_) {
     if (!part) continue;
-    ApplySurface(body, part->friction, part->restitution);
+    ApplySurface(body, part->friction, part->restitution, b.built_surface_);
     break;
   }
   if (b.velocity != b.mirrored_velocity_) {

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/object.h"
+#include "engine/physics/built_surface.h"
 #include "engine/physics/bullet_math.h"
 
 namespace wh::physics_internals {
@@ -28,10 +30,23 @@ inline uint64_t PoseStampInBody(const Object& object, const Object& body) {
   return h;
 }
 
-// Gives a Bullet object a collider's surface; cheap enough to do at every step, so edits need no tracking.
-inline void ApplySurface(btCollisionObject& object, float friction, float restitution) {
+// Walks over scattered objects stall on memory: asks for the one `ahead` places on, all of it, while this
+// one is handled (further for a short loop body, which reaches it sooner). Always inlined: g++ takes a
+// function that only prefetches for one without effect and drops the call before it would inline it.
+template <size_t ahead = 4, typename T>
+[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<T*>& list, size_t i) {
+  if (i + ahead >= list.size()) return;
+  const char* object = reinterpret_cast<const char*>(list[i + ahead]);
+  for (size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(object + line);
+}
+
+// Gives a Bullet object a collider's surface when it differs from what the object was last given: checked at
+// every step, so edits need no tracking, and a still object's memory is not written each time.
+inline void ApplySurface(btCollisionObject& object, float friction, float restitution, BuiltSurface& built) {
+  if (friction == built.friction && restitution == built.restitution) return;
   object.setFriction(std::max(friction, 0.0f));
   object.setRestitution(std::clamp(restitution, 0.0f, 1.0f));
+  built = {friction, restitution};
 }
 
 inline glm::vec3 AbsScale(const Object& object) { return glm::abs(object.GetTransform().LossyScale()); }

@@ -8,6 +8,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
+#include "engine/physics/built_surface.h"
 
 class btCollisionShape;
 class btRigidBody;
@@ -98,6 +99,7 @@ class Rigidbody : public Component {
   bool built_freeze_[3] = {false, false, false};
   CollisionDetection built_detection_ = CollisionDetection::Discrete;
   glm::vec3 built_scale_{1.0f};
+  BuiltSurface built_surface_;
   glm::vec3 mirrored_velocity_{0.0f};
   glm::vec3 mirrored_angular_velocity_{0.0f};
   uint64_t pose_stamp_ = 0;

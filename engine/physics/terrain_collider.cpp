@@ -1,7 +1,5 @@
 #include "engine/physics/terrain_collider.h"
 
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -10,25 +8,9 @@
 #include "engine/core/object.h"
 #include "engine/core/type_registry.h"
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/height_field_shape.h"
 
 namespace wh {
-namespace {
-
-// Bullet reads the samples from memory it does not own: the shape carries its own copy, made before the
-// Bullet part is constructed.
-struct HeightSamples {
-  std::vector<float> heights;
-};
-
-class HeightFieldShape : private HeightSamples, public btHeightfieldTerrainShape {
- public:
-  HeightFieldShape(const HeightField& field, float lowest, float highest)
-      : HeightSamples{field.heights},
-        // Quad edges flipped: each cell is split from (c, r) to (c + 1, r + 1), as HeightAt and the mesh do.
-        btHeightfieldTerrainShape(field.columns, field.rows, heights.data(), lowest, highest, 1, true) {}
-};
-
-}  // namespace
 
 void TerrainCollider::Describe(TypeBuilder<TerrainCollider>& t) {
   t.Field("is_trigger", &Collider::is_trigger)

@@ -105,6 +105,39 @@ TEST(CapsuleTriangle, TouchingCrossingAndOutOfReach) {
   EXPECT_FALSE(CapsuleMeetsTriangle({0, 1, 0}, {0, 2, 0}, 0.4f, a, a, c, 5, contact)) << "no area";
 }
 
+// The early ways out (clear above the plane, beyond an edge) decide exactly as the whole search would: with a
+// small reach a capsule meets a triangle just when, searched with a reach no test can cut short, its
+// separation is within that reach, and then by the same contact to the bit. Capsules lie and stand near
+// gently sloping triangles, beside and over them, as on the terrain.
+TEST(CapsuleTriangle, CuttingTheSearchShortChangesNothing) {
+  Random random(21);
+  int met = 0, missed = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const btVector3 a(0, random.Range(-0.5f, 0.5f), 0), b(0, random.Range(-0.5f, 0.5f), 3),
+        c(3, random.Range(-0.5f, 0.5f), 3);
+    const float radius = random.Range(0.2f, 0.6f), reach = random.Range(0.0f, 0.05f);
+    const btVector3 p(random.Range(-1.0f, 4.0f), random.Range(0.0f, 1.0f), random.Range(-1.0f, 4.0f));
+    const btVector3 q =
+        i % 3 == 0 ? p + btVector3(0, 1, 0) : p + RandomPoint(random, 1.0f) * btVector3(1, 0.2f, 1);
+    CapsuleTriangleContact near, whole;
+    const bool meets = CapsuleMeetsTriangle(p, q, radius, a, b, c, reach, near);
+    ASSERT_TRUE(CapsuleMeetsTriangle(p, q, radius, a, b, c, 1000, whole));
+    ASSERT_EQ(meets, whole.separation <= reach) << "case " << i << ", separation " << whole.separation;
+    if (!meets) {
+      ++missed;
+      continue;
+    }
+    ++met;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(near.normal[k], whole.normal[k]) << "case " << i;
+      EXPECT_EQ(near.point_on_triangle[k], whole.point_on_triangle[k]) << "case " << i;
+    }
+    EXPECT_EQ(near.separation, whole.separation) << "case " << i;
+  }
+  EXPECT_GT(met, 1000);
+  EXPECT_GT(missed, 1000);
+}
+
 // The whole path through the physics world: creature-shaped capsules lying along z on a slope come to rest
 // touching it, held by friction, their contacts facing along the slope's normal. One joins Bullet before the
 // terrain and one after, so the pair comes in both orders.

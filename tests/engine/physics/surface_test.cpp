@@ -42,6 +42,28 @@ TEST_F(SurfaceTest, FrictionDecidesWhetherABodyHoldsOnASlope) {
   }
 }
 
+// The step gives Bullet a surface again only after an edit: edits of the crate's and of the ground's friction
+// take effect at the next step. (A friction edit wakes nobody: each edit here comes with a push.)
+TEST_F(SurfaceTest, FrictionEditsTakeEffectAtTheNextStep) {
+  TerrainCollider& ground = Terrain([](float x, float) { return 0.2f * x; });
+  Object& crate = Make("Crate", {0, 0.6f, 0});
+  BoxCollider& box = AddBox(crate, glm::vec3(1.0f));
+  auto& body = AddBody(crate);
+  body.freeze_rotation_x = body.freeze_rotation_y = body.freeze_rotation_z = true;
+  auto drift_after = [&](auto edit) {
+    edit();
+    body.velocity = glm::vec3(0.0f, -0.01f, 0.0f);
+    Step(25);
+    const glm::vec3 before = crate.GetTransform().Position();
+    Step(60);
+    return glm::distance(crate.GetTransform().Position(), before);
+  };
+  EXPECT_LT(drift_after([] {}), 0.02f) << "two defaults hold";
+  EXPECT_GT(drift_after([&] { box.friction = 0.05f; }), 0.2f) << "an icy crate slides";
+  EXPECT_LT(drift_after([&] { box.friction = 0.5f; }), 0.02f) << "the crate holds again";
+  EXPECT_GT(drift_after([&] { ground.friction = 0.05f; }), 0.2f) << "on icy ground it slides";
+}
+
 TEST_F(SurfaceTest, RestitutionBouncesABallBackUp) {
   for (float restitution : {0.0f, 0.8f}) {
     SCOPED_TRACE(restitution);
