@@ -1,7 +1,6 @@
 // The physics world's contacts: trigger pairs tested by GJK during Bullet's step, solid contacts read from
 // Bullet's manifolds after it.
 #include <climits>
-#include <functional>
 
 #include "engine/physics/capsule_terrain_algorithm.h"
 #include "engine/physics/collider.h"
@@ -14,10 +13,7 @@ namespace wh {
 
 using namespace physics_internals;
 
-// Hands pairs with a trigger in them to TestTriggerPair instead of Bullet's contact generation. Bullet
-// visits the pairs in the order of its pair array, each touching two collision objects and a collision
-// algorithm scattered in memory; at a thousand bodies most of that waits on memory, so each visit asks
-// for what the pairs a few places on will read.
+// Hands pairs with a trigger in them to TestTriggerPair instead of Bullet's contact generation.
 class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
  public:
   Dispatcher(btCollisionConfiguration& configuration, PhysicsWorld& world)
@@ -25,56 +21,13 @@ class PhysicsWorld::Dispatcher : public btCollisionDispatcher {
     setNearCallback(&Near);
   }
 
-  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
-                                 btDispatcher* dispatcher) override {
-    pairs_ = pairs->getOverlappingPairArrayPtr();
-    pair_count_ = pairs->getNumOverlappingPairs();
-    btCollisionDispatcher::dispatchAllCollisionPairs(pairs, info, dispatcher);
-    pairs_ = nullptr;
-    pair_count_ = 0;
-  }
-
  private:
-  static constexpr int kProxiesAhead = 8;  // how far ahead the pair's proxies and algorithm are fetched
-  static constexpr int kObjectsAhead = 4;  // and, their proxies in by then, the collision objects
-
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
-    auto& self = static_cast<Dispatcher&>(dispatcher);
-    self.FetchAhead(pair);
-    if (!self.world_.TestTriggerPair(pair))
+    if (!static_cast<Dispatcher&>(dispatcher).world_.TestTriggerPair(pair)) {
       btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-  }
-
-  // Always inlined, as a function that only prefetches is dropped by g++ when called.
-  [[gnu::always_inline]] void FetchAhead(const btBroadphasePair& pair) const {
-    // Only for a pair of the array seen at the start (Bullet may hand over pairs from a sorted copy).
-    if (std::less<const btBroadphasePair*>()(&pair, pairs_) ||
-        !std::less<const btBroadphasePair*>()(&pair, pairs_ + pair_count_)) {
-      return;
-    }
-    const int i = static_cast<int>(&pair - pairs_);
-    if (i + kProxiesAhead < pair_count_) {
-      const btBroadphasePair& later = pairs_[i + kProxiesAhead];
-      __builtin_prefetch(later.m_pProxy0);
-      __builtin_prefetch(later.m_pProxy1);
-      __builtin_prefetch(later.m_algorithm);
-    }
-    if (i + kObjectsAhead < pair_count_) {
-      const btBroadphasePair& next = pairs_[i + kObjectsAhead];
-      FetchObject(next.m_pProxy0->m_clientObject);
-      FetchObject(next.m_pProxy1->m_clientObject);
     }
   }
-
-  [[gnu::always_inline]] static void FetchObject(const void* object) {
-    const char* bytes = static_cast<const char*>(object);
-    for (size_t offset = 0; offset < sizeof(btCollisionObject); offset += 64)
-      __builtin_prefetch(bytes + offset);
-  }
-
   PhysicsWorld& world_;
-  const btBroadphasePair* pairs_ = nullptr;  // the pair array being dispatched
-  int pair_count_ = 0;
 };
 
 std::unique_ptr<btCollisionDispatcher> PhysicsWorld::MakeDispatcher(btCollisionConfiguration& configuration) {
