@@ -2,6 +2,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/scheduler.h"
 #include "engine/core/type_registry.h"
 
@@ -183,6 +184,7 @@ void LifeCycle::CallRunning(const CallList& list) {
   // Components created by one of these calls wait for the next frame.
   const size_t count = list.items.size();
   for (size_t i = 0; i < count; ++i) {
+    PrefetchAhead(list.items, i);
     Component* c = list.items[i];
     if (c && c->running_) (c->*kCall)();
   }

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "engine/core/object.h"
+#include "engine/core/prefetch.h"
 #include "engine/physics/built_surface.h"
 #include "engine/physics/bullet_math.h"
 
@@ -28,16 +28,6 @@ inline uint64_t PoseStampInBody(const Object& object, const Object& body) {
     h = (h ^ reinterpret_cast<uintptr_t>(o)) * 0x100000001b3ull;
   }
   return h;
-}
-
-// Walks over scattered objects stall on memory: asks for the one `ahead` places on, all of it, while this
-// one is handled (further for a short loop body, which reaches it sooner). Always inlined: g++ takes a
-// function that only prefetches for one without effect and drops the call before it would inline it.
-template <size_t ahead = 4, typename T>
-[[gnu::always_inline]] inline void PrefetchAhead(const std::vector<T*>& list, size_t i) {
-  if (i + ahead >= list.size()) return;
-  const char* object = reinterpret_cast<const char*>(list[i + ahead]);
-  for (size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(object + line);
 }
 
 // Gives a Bullet object a collider's surface when it differs from what the object was last given: checked at
