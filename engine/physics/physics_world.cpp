@@ -439,11 +439,11 @@ void PhysicsWorld::WriteBack() {
   for (size_t i = 0; i < bodies_.size(); ++i) {
     // A chain of reads, each stage a turn after the one it reads from: the body's record; its Bullet body,
     // transform and list of children; the list's items; the children's transforms, which the new pose marks.
-    PrefetchAhead<4>(bodies_, i);
-    if (i + 3 < bodies_.size()) PrefetchPose(*bodies_[i + 3]);
-    if (i + 2 < bodies_.size()) __builtin_prefetch(bodies_[i + 2]->GetObject().Children().data());
-    if (i + 1 < bodies_.size()) {
-      for (const auto& child : bodies_[i + 1]->GetObject().Children()) {
+    PrefetchAhead<8>(bodies_, i);
+    if (i + 6 < bodies_.size()) PrefetchPose(*bodies_[i + 6]);
+    if (i + 4 < bodies_.size()) __builtin_prefetch(bodies_[i + 4]->GetObject().Children().data());
+    if (i + 2 < bodies_.size()) {
+      for (const auto& child : bodies_[i + 2]->GetObject().Children()) {
         __builtin_prefetch(&child->GetTransform());
         __builtin_prefetch(reinterpret_cast<const char*>(&child->GetTransform()) + 64);
       }
