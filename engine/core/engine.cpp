@@ -132,6 +132,7 @@ void Engine::DestroyImmediate(Component& component) {
   auto& list = object.components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
   if (it != list.end()) list.erase(it);
+  object.components_version_ = LifeCycle::NextSerial();
 }
 
 Object& Engine::CreateObject(std::string name, Object* parent) {

@@ -29,6 +29,7 @@ uint64_t LifeCycle::NextSerial() {
 void LifeCycle::AttachDetached(Object& object, std::unique_ptr<Component> component) {
   component->object_ = &object;
   object.components_.push_back(std::move(component));
+  object.components_version_ = NextSerial();
 }
 
 void LifeCycle::AdoptDetached(Object& parent, std::unique_ptr<Object> child) {

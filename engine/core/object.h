@@ -59,6 +59,9 @@ class Object : public Identity {
 
   // Components.
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  // Changes whenever a component is added to or removed from this object, to a value no other object's
+  // components ever had: equal versions mean the same components.
+  uint64_t ComponentsVersion() const { return components_version_; }
   template <typename T>
   T* GetComponent() const {
     for (auto& c : components_) {
@@ -144,6 +147,7 @@ class Object : public Identity {
   Scene* scene_ = nullptr;  // for roots; children ask their root
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t components_version_ = 0;  // 0: none yet
   std::vector<std::unique_ptr<Object>> children_;
 };
 

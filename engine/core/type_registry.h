@@ -22,6 +22,7 @@ enum CallbackMask : unsigned {
   kHasPhysicsStep = 1u << 0,
   kHasFrame = 1u << 1,
   kHasAfterFrame = 1u << 2,
+  kHasContactCalls = 1u << 3,  // any of the trigger and collision calls
 };
 
 // An operation of a component type that data and tools can call by name.
@@ -235,6 +236,12 @@ class Registry {
     if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) info->callbacks_ |= kHasPhysicsStep;
     if (!std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) info->callbacks_ |= kHasFrame;
     if (!std::is_same_v<decltype(&T::OnAfterFrame), void (Component::*)()>) info->callbacks_ |= kHasAfterFrame;
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)> ||
+        !std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>) {
+      info->callbacks_ |= kHasContactCalls;
+    }
     return Add(std::move(info));
   }
 

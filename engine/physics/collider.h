@@ -74,6 +74,13 @@ class Collider : public Component {
   glm::vec3 built_scale_{1.0f};
   BuiltSurface built_surface_;  // of standalone_
   uint64_t pose_stamp_ = 0;     // the transforms the physics world last placed the shape by
+
+  // Kept by the contact tracker: whether a component of this collider's object, or of the object carrying
+  // its rigid body, takes contact calls, and the two objects' ComponentsVersion() it was judged by.
+  uint64_t heard_own_ = UINT64_MAX;
+  uint64_t heard_carrier_ = 0;  // 0 without a carrier
+  bool hears_ = false;
+  uint64_t began_hearing_ = 0;  // the tracker's step in which hears_ last turned true
 };
 
 }  // namespace wh

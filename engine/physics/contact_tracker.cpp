@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/object.h"
+#include "engine/core/type_registry.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/rigidbody.h"
@@ -14,8 +15,17 @@ bool Before(uint64_t key_a, bool trigger_a, uint64_t key_b, bool trigger_b) {
   return key_a != key_b ? key_a < key_b : trigger_a < trigger_b;
 }
 
-// Every active component of `object`, in order, while the object lives. Index loop: a call may add
-// components.
+bool TakesContactCalls(const Component& c) { return (c.Type().Callbacks() & kHasContactCalls) != 0; }
+
+bool TakesContactCalls(const Object& object) {
+  for (const auto& c : object.Components()) {
+    if (TakesContactCalls(*c)) return true;
+  }
+  return false;
+}
+
+// Every active component of `object` that takes contact calls, in order, while the object lives. Index
+// loop: a call may add components.
 template <typename F>
 void CallComponents(Object& object, F& call) {
   Ref<Object> alive(&object);
@@ -23,7 +33,7 @@ void CallComponents(Object& object, F& call) {
     Object* o = alive.Get();
     if (!o || i >= o->Components().size()) return;
     Component& c = *o->Components()[i];
-    if (c.IsActiveAndEnabled()) call(c);
+    if (TakesContactCalls(c) && c.IsActiveAndEnabled()) call(c);
   }
 }
 
@@ -42,13 +52,52 @@ void CallReceivers(Collider& collider, const Ref<Object>& carrier, F&& call) {
 
 }  // namespace
 
+uint64_t ContactTracker::KeyOf(const Collider& a, const Collider& b) {
+  return a.serial_ < b.serial_ ? (uint64_t{a.serial_} << 32) | b.serial_
+                               : (uint64_t{b.serial_} << 32) | a.serial_;
+}
+
+bool ContactTracker::Hears(Collider& collider) {
+  const Object& own = collider.GetObject();
+  const Rigidbody* body = collider.attached_;
+  const Object* carrier = body && &body->GetObject() != &own ? &body->GetObject() : nullptr;
+  const uint64_t carrier_version = carrier ? carrier->ComponentsVersion() : 0;
+  if (own.ComponentsVersion() != collider.heard_own_ || carrier_version != collider.heard_carrier_) {
+    const bool hears = TakesContactCalls(own) || (carrier && TakesContactCalls(*carrier));
+    if (hears && !collider.hears_) collider.began_hearing_ = step_;
+    collider.hears_ = hears;
+    collider.heard_own_ = own.ComponentsVersion();
+    collider.heard_carrier_ = carrier_version;
+  }
+  return collider.hears_;
+}
+
+bool ContactTracker::Heard(Collider& a, Collider& b) {
+  if (&a != heard_a_ || &b != heard_b_) {
+    heard_a_ = &a;
+    heard_b_ = &b;
+    heard_ = Hears(a) || Hears(b);
+  }
+  return heard_;
+}
+
+bool ContactTracker::WasUnheard(const Touch& t) const {
+  if (t.a->began_hearing_ != step_ && t.b->began_hearing_ != step_) return false;
+  return std::find(unheard_last_.begin(), unheard_last_.end(), t.key) != unheard_last_.end();
+}
+
 void ContactTracker::AddPoint(Collider& a, Collider& b, bool trigger, const glm::vec3& impulse,
                               const glm::vec3& point, const glm::vec3& normal) {
+  if (!trigger && !Heard(a, b)) {
+    unheard_now_.push_back(KeyOf(a, b));
+    return;
+  }
   bool swap = b.serial_ < a.serial_;
   Touch t;
   t.a = swap ? &b : &a;
   t.b = swap ? &a : &b;
-  t.key = (uint64_t{t.a->serial_} << 32) | t.b->serial_;
+  t.key = KeyOf(a, b);
+  t.order = static_cast<uint32_t>(now_.size());
   t.trigger = trigger;
   t.impulse = swap ? -impulse : impulse;
   t.point = point;
@@ -58,8 +107,10 @@ void ContactTracker::AddPoint(Collider& a, Collider& b, bool trigger, const glm:
 }
 
 void ContactTracker::Merge() {
-  std::sort(now_.begin(), now_.end(),
-            [](const Touch& x, const Touch& y) { return Before(x.key, x.trigger, y.key, y.trigger); });
+  std::sort(now_.begin(), now_.end(), [](const Touch& x, const Touch& y) {
+    return x.key != y.key || x.trigger != y.trigger ? Before(x.key, x.trigger, y.key, y.trigger)
+                                                    : x.order < y.order;
+  });
   size_t kept = 0;
   for (size_t i = 0; i < now_.size(); ++i) {
     if (kept > 0 && now_[kept - 1].key == now_[i].key && now_[kept - 1].trigger == now_[i].trigger) {
@@ -102,7 +153,7 @@ void ContactTracker::Dispatch() {
     } else if (is && (!was || Before(is->key, is->trigger, was->key, was->trigger))) {
       if (is->trigger) {
         Queue(triggers_, Call::TriggerEnter, *is);
-      } else {
+      } else if (!WasUnheard(*is)) {
         Queue(collisions_, Call::CollisionEnter, *is);
       }
       ++j;
@@ -114,6 +165,10 @@ void ContactTracker::Dispatch() {
   }
   touching_.swap(now_);
   now_.clear();
+  unheard_last_.swap(unheard_now_);
+  unheard_now_.clear();
+  heard_a_ = heard_b_ = nullptr;
+  ++step_;
   for (const Pending& p : exits_) Make(p);
   for (const Pending& p : triggers_) Make(p);
   for (const Pending& p : collisions_) Make(p);
@@ -161,6 +216,10 @@ void ContactTracker::Make(const Pending& p) const {
 
 ContactTracker::ContactTracker() {
   for (std::vector<Pending>* calls : {&exits_, &triggers_, &collisions_}) calls->reserve(kCallsPerStep);
+  now_.reserve(kHeardPoints);
+  touching_.reserve(kHeardPoints);
+  unheard_now_.reserve(kUnheardPoints);
+  unheard_last_.reserve(kUnheardPoints);
   spare_exit_lists_.resize(kExitLists);
   for (std::vector<Pending>& list : spare_exit_lists_) list.reserve(kExitsPerList);
 }
@@ -178,7 +237,16 @@ std::vector<ContactTracker::Pending> ContactTracker::Leave(const Collider& colli
     }
   }
   std::erase_if(touching_, [&](const Touch& t) { return t.a == &collider || t.b == &collider; });
+  const uint64_t serial = collider.serial_;
+  std::erase_if(unheard_last_,
+                [serial](uint64_t key) { return key >> 32 == serial || (key & 0xffffffffu) == serial; });
   return exits;
+}
+
+size_t ContactTracker::TouchingCount() const {
+  std::sort(unheard_last_.begin(), unheard_last_.end());
+  unheard_last_.erase(std::unique(unheard_last_.begin(), unheard_last_.end()), unheard_last_.end());
+  return touching_.size() + unheard_last_.size();
 }
 
 void ContactTracker::Make(std::vector<Pending> calls) {

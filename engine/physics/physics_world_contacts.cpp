@@ -1,5 +1,7 @@
 // The physics world's contacts: trigger pairs tested by GJK during Bullet's step, solid contacts read from
 // Bullet's manifolds after it.
+#include <climits>
+
 #include "engine/physics/capsule_terrain_algorithm.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/convex_overlap.h"
@@ -43,17 +45,22 @@ void PhysicsWorld::CollectContacts() {
   int manifolds = dispatcher_->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold& m = *dispatcher_->getManifoldByIndexInternal(i);
+    const int points = m.getNumContacts();
+    if (points == 0) continue;  // a pair near enough for Bullet to keep, not touching: its bodies stay unread
     const btCollisionObject& first = *m.getBody0();
     const btCollisionObject& second = *m.getBody1();
     bool trigger = ((first.getCollisionFlags() | second.getCollisionFlags()) &
                     btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
-    for (int p = 0; p < m.getNumContacts(); ++p) {
+    // The points of a manifold mostly name the same parts: each collider is looked up once per part.
+    Collider *a = nullptr, *b = nullptr;
+    int part_a = INT_MIN, part_b = INT_MIN;  // no part yet: Bullet's part numbers start at -1
+    for (int p = 0; p < points; ++p) {
       const btManifoldPoint& point = m.getContactPoint(p);
       // Touching means overlapping; a solid contact that pushed this step counts too (it may have stopped
       // a fast body just short of the surface).
       if (point.getDistance() > 0 && (trigger || point.getAppliedImpulse() <= 0)) continue;
-      Collider* a = ColliderAt(first, point.m_index0);
-      Collider* b = ColliderAt(second, point.m_index1);
+      if (point.m_index0 != part_a) a = ColliderAt(first, part_a = point.m_index0);
+      if (point.m_index1 != part_b) b = ColliderAt(second, part_b = point.m_index1);
       if (!a || !b) continue;
       glm::vec3 normal = ToGlm(point.m_normalWorldOnB);
       contacts_.AddPoint(*a, *b, trigger, normal * point.getAppliedImpulse(),
