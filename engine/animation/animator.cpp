@@ -6,6 +6,7 @@
 #include "engine/animation/animation_system.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
+#include "engine/core/prefetch.h"
 #include "engine/core/type_registry.h"
 
 namespace wh {
@@ -139,9 +140,7 @@ void Animator::Deliver(NameId operation, const Json& arguments) {
 // ---- advancing ----
 
 void Animator::PrefetchOwnData() const {
-  const char* object = reinterpret_cast<const char*>(&GetObject());  // its active flags: its first lines
-  __builtin_prefetch(object);
-  __builtin_prefetch(object + 64);
+  PrefetchLines(&GetObject(), 128);  // its active flags lie in its first lines
   __builtin_prefetch(values_.data());
   if (current_ < behaviours_.size()) __builtin_prefetch(&behaviours_[current_]);
 }

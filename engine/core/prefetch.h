@@ -7,14 +7,19 @@
 
 namespace wh {
 
-// Further ahead for a short loop body, which reaches it sooner. Always inlined: g++ takes a function that
-// only prefetches for one without effect and drops the call before it would inline it. A null entry is
-// harmless: a prefetch never faults.
+// Both always inlined: g++ takes a function that only prefetches for one without effect and drops the call
+// before it would inline it. A null address is harmless: a prefetch never faults.
+
+// Asks for the `bytes` from `object` on, line by line.
+[[gnu::always_inline]] inline void PrefetchLines(const void* object, size_t bytes) {
+  const char* start = static_cast<const char*>(object);
+  for (size_t line = 0; line < bytes; line += 64) __builtin_prefetch(start + line);
+}
+
+// Further ahead for a short loop body, which reaches it sooner.
 template <size_t ahead = 4, typename T>
 [[gnu::always_inline]] inline void PrefetchAhead(const std::vector<T*>& list, size_t i) {
-  if (i + ahead >= list.size()) return;
-  const char* object = reinterpret_cast<const char*>(list[i + ahead]);
-  for (size_t line = 0; line < sizeof(T); line += 64) __builtin_prefetch(object + line);
+  if (i + ahead < list.size()) PrefetchLines(list[i + ahead], sizeof(T));
 }
 
 }  // namespace wh

@@ -437,16 +437,15 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
 void PhysicsWorld::WriteBack() {
   for (size_t i = 0; i < bodies_.size(); ++i) {
-    // A chain of reads, each stage a turn after the one it reads from: the body's record; its Bullet body,
-    // transform and list of children; the list's items; the children's transforms, which the new pose marks.
+    // A chain of reads, each stage two turns after the one it reads from: the body's record; its Bullet
+    // body, transform and list of children; the list's items; the children's transforms, which the new pose
+    // marks stale.
     PrefetchAhead<8>(bodies_, i);
     if (i + 6 < bodies_.size()) PrefetchPose(*bodies_[i + 6]);
     if (i + 4 < bodies_.size()) __builtin_prefetch(bodies_[i + 4]->GetObject().Children().data());
     if (i + 2 < bodies_.size()) {
-      for (const auto& child : bodies_[i + 2]->GetObject().Children()) {
-        __builtin_prefetch(&child->GetTransform());
-        __builtin_prefetch(reinterpret_cast<const char*>(&child->GetTransform()) + 64);
-      }
+      for (const auto& child : bodies_[i + 2]->GetObject().Children())
+        PrefetchLines(&child->GetTransform(), 128);
     }
     Rigidbody* b = bodies_[i];
     if (!b->in_world_) continue;
@@ -476,9 +475,7 @@ void PhysicsWorld::PrefetchPose(const Rigidbody& b) {
     __builtin_prefetch(&body->getWorldTransform());
     __builtin_prefetch(&body->getLinearVelocity());
   }
-  const char* transform = reinterpret_cast<const char*>(&b.GetTransform());
-  __builtin_prefetch(transform);
-  __builtin_prefetch(transform + 64);
+  PrefetchLines(&b.GetTransform(), 128);
   __builtin_prefetch(&b.GetObject().Children());
 }
 
